@@ -1,0 +1,50 @@
+#include "core/Cone.h"
+
+#include <new>
+
+#include "core/init.h"
+#include "platform/platform_error.h"
+#include "reader/scanpars.h"
+#include "writer/vrml.h"
+
+namespace quorbel {
+
+namespace {
+
+// `description` null: read the file Settings.InputName.
+bool Generate(const TGenSettings& Settings, std::string* description, Reporter& reporter,
+              TRunFlags* flags) {
+  TRunFlags run;
+  // Declared before the files so that on every way out the files close and the tree goes.
+  TreeModel tree;
+  TReaderFiles files;
+  try {
+    if (description == nullptr) {
+      OpenReader(Settings, files, tree);
+    } else {
+      files.InputFile.emplace(TextReader::InMemory{}, std::move(*description));
+      files.EchoFile.emplace(std::string(kEchoFileName));
+      tree.Reset();
+    }
+    run.ParseOk = ParseDescription(*files.InputFile, *files.EchoFile, tree, reporter);
+    if (run.ParseOk && run.RunOk) WriteWorld(Settings, tree, reporter, run.RunOk);
+    CloseReader(files, tree);
+  } catch (const std::bad_alloc&) {
+    throw PlatformError(PlatformError::Kind::kMemory, {}, "Out of memory");
+  }
+  if (flags != nullptr) *flags = run;
+  return run.RunOk && run.ParseOk;
+}
+
+}  // namespace
+
+bool GenerateWorld(const TGenSettings& Settings, Reporter& reporter, TRunFlags* flags) {
+  return Generate(Settings, nullptr, reporter, flags);
+}
+
+bool GenerateWorldFromText(const TGenSettings& Settings, std::string description,
+                           Reporter& reporter, TRunFlags* flags) {
+  return Generate(Settings, &description, reporter, flags);
+}
+
+}  // namespace quorbel

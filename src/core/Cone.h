@@ -1,0 +1,31 @@
+// One generation run: read the description, build the tree, write the world.
+#ifndef QUORBEL_CORE_CONE_H_
+#define QUORBEL_CORE_CONE_H_
+
+#include <string>
+
+#include "core/error.h"
+#include "core/types.h"
+
+namespace quorbel {
+
+/// The run's two flags. ParseOk is false after a faulty description; RunOk after a faulty
+/// formula or a missing background, node or leaf include file.
+struct TRunFlags {
+  bool RunOk = true;
+  bool ParseOk = true;
+};
+
+/// Runs one generation with `Settings`; faults that the system detects go to `reporter`.
+/// Returns RunOk && ParseOk and, when `flags` is given, both flags. A failure of the platform
+/// (a file that cannot be opened or written, no memory, a floating-point overflow) throws
+/// PlatformError after every file of the run has been closed and the tree freed.
+bool GenerateWorld(const TGenSettings& Settings, Reporter& reporter, TRunFlags* flags = nullptr);
+
+/// The same run, reading the description from `description` instead of the file InputName.
+bool GenerateWorldFromText(const TGenSettings& Settings, std::string description,
+                           Reporter& reporter, TRunFlags* flags = nullptr);
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_CORE_CONE_H_

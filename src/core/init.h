@@ -1,0 +1,27 @@
+// The reader's files: the description and its echo "debug.txt", opened and closed by a run.
+#ifndef QUORBEL_CORE_INIT_H_
+#define QUORBEL_CORE_INIT_H_
+
+#include <optional>
+
+#include "core/types.h"
+#include "platform/textfile.h"
+
+namespace quorbel {
+
+struct TReaderFiles {
+  std::optional<TextReader> InputFile;
+  std::optional<TextWriter> EchoFile;
+};
+
+/// Opens the description `InputName`, then creates the echo file, then empties `tree` and
+/// sets its MaxFileSize to 0. Throws PlatformError when a file cannot be opened or created;
+/// what was opened by then is closed by the files' owners.
+void OpenReader(const TGenSettings& Settings, TReaderFiles& files, TreeModel& tree);
+
+/// Frees the tree and closes the description and the echo, in this order.
+void CloseReader(TReaderFiles& files, TreeModel& tree);
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_CORE_INIT_H_

@@ -1,0 +1,97 @@
+#include "core/types.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorbel {
+
+TGenSettings DefaultSettings() {
+  TGenSettings s;
+  s.InputName = "input.txt";
+  s.OutputName = "conetree.wrl";
+  s.NodeIncName = "Node\\sphere.inc";
+  s.LeafIncName = "Node\\box.inc";
+  s.BackgroundIncName = "Bckgrnd\\bckgrnd1.inc";
+  s.Background = true;
+  s.Connections = true;
+  s.Dispose = true;
+  s.Hud = false;
+  s.Rotate = false;
+  s.Readable = false;
+  s.ColorLeaf = false;
+  s.ScaleText = "0.8 / ( #1 + 1 )";
+  s.TransXText = "3";
+  s.TransYText = "1.5/(#1+1)*sin(6.28*#3/#2)";
+  s.TransZText = "1.5/(#1+1)*cos(6.28*#3/#2)";
+  s.SizeUnit = "";
+  s.RotateSpeed = 100 / 100.0;
+  s.Precision = 2;
+  s.Red0 = s.Green0 = s.Blue0 = 255;
+  s.Red1 = s.Green1 = s.Blue1 = 0;
+  s.ToggleEvent = "isActive";
+  s.HudEvent = "isOver";
+  s.RotateEvent = "isActive";
+  return s;
+}
+
+TChannels SplitColor(std::int32_t color) {
+  return {color % 256, (color / 256) % 256, (color / 65536) % 256};
+}
+
+namespace {
+constexpr std::size_t kNodesPerChunk = 4096;
+constexpr std::size_t kNameChunk = 256 * 1024;
+}  // namespace
+
+std::string_view TreeModel::StoreName(std::string_view name) {
+  if (name.empty()) return {};
+  if (name_used_ + name.size() > name_chunk_size_) {
+    std::size_t size = std::max(kNameChunk, name.size());
+    name_chunks_.push_back(std::make_unique<char[]>(size));
+    name_chunk_size_ = size;
+    name_used_ = 0;
+    name_bytes_ += size;
+  }
+  char* dest = name_chunks_.back().get() + name_used_;
+  std::memcpy(dest, name.data(), name.size());
+  name_used_ += name.size();
+  return {dest, name.size()};
+}
+
+TNode* TreeModel::NewNode(std::uint8_t kind, std::string_view name) {
+  if (node_chunks_.empty() || used_in_chunk_ == kNodesPerChunk) {
+    node_chunks_.push_back(std::make_unique<TNode[]>(kNodesPerChunk));
+    used_in_chunk_ = 0;
+  }
+  TNode* node = &node_chunks_.back()[used_in_chunk_++];
+  *node = TNode{};
+  node->Kind = kind;
+  node->Info.Name = StoreName(name);
+  if (LastNode == nullptr) {
+    FirstNode = node;
+  } else {
+    LastNode->Next = node;
+  }
+  LastNode = node;
+  ++node_count_;
+  return node;
+}
+
+void TreeModel::FreeNodes() {
+  node_chunks_.clear();
+  name_chunks_.clear();
+  used_in_chunk_ = name_chunk_size_ = name_used_ = 0;
+  node_count_ = name_bytes_ = 0;
+  FirstNode = LastNode = nullptr;
+}
+
+void TreeModel::Reset() {
+  FreeNodes();
+  MaxFileSize = 0;
+}
+
+std::size_t TreeModel::BytesReserved() const {
+  return node_chunks_.size() * kNodesPerChunk * sizeof(TNode) + name_bytes_;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,114 @@
+// The shared records: the settings of a run, the directory tree, a compiled formula.
+#ifndef QUORBEL_CORE_TYPES_H_
+#define QUORBEL_CORE_TYPES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Konstant.h"
+
+namespace quorbel {
+
+/// Every input of one generation run. Plain data: the front ends fill it, the run reads it.
+struct TGenSettings {
+  std::string InputName;
+  std::string OutputName;
+  std::string NodeIncName;
+  std::string LeafIncName;
+  std::string BackgroundIncName;
+  bool Background = false;
+  bool Connections = false;
+  bool Dispose = false;
+  bool Hud = false;
+  bool Rotate = false;
+  bool Readable = false;
+  bool ColorLeaf = false;
+  std::string ScaleText;
+  std::string TransXText;
+  std::string TransYText;
+  std::string TransZText;
+  std::string SizeUnit;
+  double RotateSpeed = 0;
+  std::uint8_t Precision = 0;
+  double Red0 = 0, Green0 = 0, Blue0 = 0;
+  double Red1 = 0, Green1 = 0, Blue1 = 0;
+  std::string ToggleEvent;
+  std::string HudEvent;
+  std::string RotateEvent;
+};
+
+/// The design values of the window's controls: the defaults of every run, for the window and
+/// the command line alike.
+TGenSettings DefaultSettings();
+
+/// A colour value: red in bits 0-7, green in 8-15, blue in 16-23.
+struct TChannels {
+  int Red, Green, Blue;
+};
+TChannels SplitColor(std::int32_t color);
+
+/// Name and size of one directory or file. The texts point into the tree's own storage.
+struct TFileInfo {
+  std::string_view Name;
+  std::string_view Reserved;  // always empty; kept for the record's shape
+  std::int64_t Size = 0;      // a file's size, or a directory's total (saturating)
+  bool ReservedFlag = false;
+};
+
+/// One directory or file, in a singly linked list in pre-order.
+struct TNode {
+  std::uint8_t Kind = kDirectory;  // kDirectory or kFile
+  TFileInfo Info;
+  std::int32_t ChildCount = 0;  // direct children; 0 for a file
+  TNode* Next = nullptr;
+};
+
+/// The tree of one run: owns its nodes and their names in chunked storage, so appending is
+/// constant time, nodes never move and freeing is one pass whatever the shape of the tree.
+class TreeModel {
+ public:
+  TreeModel() = default;
+  TreeModel(const TreeModel&) = delete;
+  TreeModel& operator=(const TreeModel&) = delete;
+
+  /// Appends a node of `kind` named `name` behind LastNode and makes it LastNode.
+  TNode* NewNode(std::uint8_t kind, std::string_view name);
+  /// Frees every node and leaves the list empty (MaxFileSize is left as it is).
+  void FreeNodes();
+  /// FreeNodes and MaxFileSize := 0: the state at the start of a run.
+  void Reset();
+
+  std::size_t NodeCount() const { return node_count_; }
+  /// Bytes held for nodes and names, for measurements.
+  std::size_t BytesReserved() const;
+
+  TNode* FirstNode = nullptr;
+  TNode* LastNode = nullptr;
+  std::int64_t MaxFileSize = 0;
+
+ private:
+  std::string_view StoreName(std::string_view name);
+
+  std::vector<std::unique_ptr<TNode[]>> node_chunks_;
+  std::size_t used_in_chunk_ = 0;
+  std::vector<std::unique_ptr<char[]>> name_chunks_;
+  std::size_t name_chunk_size_ = 0;
+  std::size_t name_used_ = 0;
+  std::size_t node_count_ = 0;
+  std::size_t name_bytes_ = 0;
+};
+
+/// One compiled formula: token codes closed by the end code, and the numbers it holds at the
+/// same indices (a number token's value, a "log" token's base).
+struct TCompiledExpr {
+  std::int32_t Codes[kMaxTokens + 1] = {};
+  double Values[kMaxTokens + 1] = {};
+};
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_CORE_TYPES_H_

@@ -1,0 +1,29 @@
+// File names as this platform sees them, and the data folder that ships with the program.
+#ifndef QUORBEL_PLATFORM_PATHS_H_
+#define QUORBEL_PLATFORM_PATHS_H_
+
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+/// `name` with every "\" turned into "/": names keep the Windows separator in settings and
+/// messages, and are converted only where a file is opened.
+std::string NativeName(std::string_view name);
+
+/// True when `name` (as typed) names an existing regular file, or a link to one.
+bool IsRegularFile(std::string_view name);
+
+/// The folder that holds the shipped include files ("Node/", "Bckgrnd/", "Inc/"), without a
+/// trailing "/". QUORBEL_DATA_DIR names it when set, and turns the look-up off when set but
+/// empty (the result is then empty); otherwise it is "../share/quorbel" from the running
+/// executable, which holds in the build tree and after installation alike.
+std::string DataDir();
+
+/// The path to open for the include file `name` (as typed): `name` itself when it exists, else
+/// for a relative name the file of that name in DataDir() when that exists; empty when neither.
+std::string FindInclude(std::string_view name);
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_PLATFORM_PATHS_H_

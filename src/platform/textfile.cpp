@@ -1,0 +1,125 @@
+#include "platform/textfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <utility>
+
+#include "platform/paths.h"
+#include "platform/platform_error.h"
+
+namespace quorbel {
+
+namespace {
+constexpr std::size_t kReadBlock = 256 * 1024;
+constexpr std::size_t kWriteBuffer = 1024 * 1024;
+}  // namespace
+
+TextReader::TextReader(const std::string& name) : name_(name) {
+  fd_ = ::open(NativeName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw PlatformError::FromErrno(name_, errno);
+  buffer_ = std::make_unique<char[]>(kReadBlock);
+  pos_ = end_ = buffer_.get();
+}
+
+TextReader::TextReader(InMemory, std::string text) : name_("(memory)"), memory_(std::move(text)) {
+  pos_ = memory_.data();
+  end_ = pos_ + memory_.size();
+  ended_ = true;  // nothing to fill beyond the string
+}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextReader::Fill() {
+  if (ended_ || fd_ < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.get(), kReadBlock);
+    if (n > 0) {
+      pos_ = buffer_.get();
+      end_ = pos_ + n;
+      return true;
+    }
+    if (n == 0) {
+      ended_ = true;
+      return false;
+    }
+    if (errno != EINTR) throw PlatformError::FromErrno(name_, errno);
+  }
+}
+
+int TextReader::EndAtCtrlZ() {
+  ended_ = true;
+  end_ = pos_;
+  return kEnd;
+}
+
+void TextReader::Close() {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) throw PlatformError::FromErrno(name_, errno);
+}
+
+TextWriter::TextWriter(const std::string& name) : name_(name) {
+  fd_ = ::open(NativeName(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw PlatformError::FromErrno(name_, errno);
+  buffer_ = std::make_unique<char[]>(kWriteBuffer);
+  capacity_ = kWriteBuffer;
+}
+
+TextWriter::TextWriter(std::string* out)
+    : name_("(memory)"), sink_(out), buffer_(std::make_unique<char[]>(64 * 1024)),
+      capacity_(64 * 1024) {}
+
+TextWriter::~TextWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TextWriter::Write(std::string_view text) {
+  while (!text.empty()) {
+    if (pos_ == capacity_) Flush();
+    std::size_t n = std::min(text.size(), capacity_ - pos_);
+    std::memcpy(buffer_.get() + pos_, text.data(), n);
+    pos_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+void TextWriter::Flush() {
+  if (sink_ != nullptr) {
+    sink_->append(buffer_.get(), pos_);
+    pos_ = 0;
+    return;
+  }
+  if (fd_ < 0) throw PlatformError(PlatformError::Kind::kInputOutput, name_, "File not open");
+  const char* p = buffer_.get();
+  std::size_t left = pos_;
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw PlatformError::FromErrno(name_, errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  pos_ = 0;
+}
+
+void TextWriter::Close() {
+  if (sink_ != nullptr) {
+    Flush();
+    sink_ = nullptr;
+    return;
+  }
+  if (fd_ < 0) return;
+  Flush();
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) throw PlatformError::FromErrno(name_, errno);
+}
+
+}  // namespace quorbel

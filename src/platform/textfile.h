@@ -1,0 +1,103 @@
+// Buffered single-byte text files, every operation checked. A failure throws PlatformError
+// carrying the file name as the caller typed it and the system's message.
+//
+// File names are taken as typed, but a "\" is read as "/" when the file is opened, so the
+// Windows-style names that users and stored settings carry ("Node\sphere.inc") work here.
+#ifndef QUORBEL_PLATFORM_TEXTFILE_H_
+#define QUORBEL_PLATFORM_TEXTFILE_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quorbel {
+
+/// Reads bytes from a file or from memory. The text ends at the physical end or at the first
+/// byte 26 (Ctrl-Z), whichever comes first; nothing after a 26 is ever delivered.
+class TextReader {
+ public:
+  static constexpr int kEnd = -1;
+
+  /// Opens `name` for reading.
+  explicit TextReader(const std::string& name);
+  /// Reads `text` from memory; no file is involved.
+  struct InMemory {};
+  TextReader(InMemory, std::string text);
+
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
+
+  /// The next byte (0..255), consumed; kEnd at the end of the text.
+  int Get() {
+    if (pos_ == end_ && !Fill()) return kEnd;
+    unsigned char c = static_cast<unsigned char>(*pos_);
+    if (c == 26) return EndAtCtrlZ();
+    ++pos_;
+    return c;
+  }
+  /// The next byte without consuming it; kEnd at the end of the text.
+  int Peek() {
+    if (pos_ == end_ && !Fill()) return kEnd;
+    unsigned char c = static_cast<unsigned char>(*pos_);
+    if (c == 26) return EndAtCtrlZ();
+    return c;
+  }
+
+  /// Closes the file; a failure throws. Closing twice, or a memory reader, does nothing.
+  void Close();
+  const std::string& name() const { return name_; }
+
+ private:
+  bool Fill();
+  int EndAtCtrlZ();
+
+  std::string name_;
+  int fd_ = -1;
+  bool ended_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::string memory_;
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+};
+
+/// Writes bytes through one large buffer to a file, or appends them to a string.
+class TextWriter {
+ public:
+  /// Creates `name`, or empties it when it exists.
+  explicit TextWriter(const std::string& name);
+  /// Appends everything written to `*out`, which must outlive the writer.
+  explicit TextWriter(std::string* out);
+
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  /// Closes a file that is still open without reporting: the error path of an abandoned run.
+  ~TextWriter();
+
+  void Put(char c) {
+    if (pos_ == capacity_) Flush();
+    buffer_[pos_++] = c;
+  }
+  void Write(std::string_view text);
+  /// A line end: CR LF.
+  void NewLine() { Write("\r\n"); }
+  /// Writes out the buffer and closes the file; a failure throws.
+  void Close();
+  bool is_open() const { return fd_ >= 0 || sink_ != nullptr; }
+  const std::string& name() const { return name_; }
+
+ private:
+  void Flush();
+
+  std::string name_;
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_PLATFORM_TEXTFILE_H_

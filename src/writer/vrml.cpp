@@ -1,0 +1,7 @@
+#include "writer/vrml.h"
+
+namespace quorbel {
+
+void WriteWorld(const TGenSettings&, const TreeModel&, Reporter&, bool&) {}
+
+}  // namespace quorbel
