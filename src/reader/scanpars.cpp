@@ -1,7 +1,234 @@
 #include "reader/scanpars.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace quorbel {
 
-bool ParseDescription(TextReader&, TextWriter&, TreeModel&, Reporter&) { return false; }
+namespace {
+
+enum CharClass : std::uint8_t { kOther, kWhite, kSign, kIdent, kHash, kEnd };
+
+struct CharTable {
+  CharClass cls[256];
+  TTokenKind sign[256];
+  constexpr CharTable() : cls(), sign() {
+    for (int c = 0; c < 256; ++c) {
+      cls[c] = kOther;
+      sign[c] = TTokenKind::eofsym;
+    }
+    cls[0] = kEnd;
+    cls['\t'] = cls['\n'] = cls[' '] = kWhite;
+    for (int c = '0'; c <= '9'; ++c) cls[c] = kIdent;
+    for (int c = 'A'; c <= 'Z'; ++c) cls[c] = kIdent;
+    for (int c = 'a'; c <= 'z'; ++c) cls[c] = kIdent;
+    cls['.'] = cls['_'] = kIdent;
+    cls['#'] = kHash;
+    const struct {
+      char c;
+      TTokenKind kind;
+    } signs[] = {{'{', TTokenKind::lbracesym},   {'}', TTokenKind::rbracesym},
+                 {'[', TTokenKind::lbracketsym}, {']', TTokenKind::rbracketsym},
+                 {',', TTokenKind::commasym},    {';', TTokenKind::semicolonsym}};
+    for (const auto& s : signs) {
+      cls[static_cast<unsigned char>(s.c)] = kSign;
+      sign[static_cast<unsigned char>(s.c)] = s.kind;
+    }
+  }
+};
+constexpr CharTable kChars;
+
+CharClass ClassOf(int c) { return kChars.cls[static_cast<unsigned char>(c)]; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// A decimal number right-aligned in a field of `width` blanks.
+std::string Padded(std::int64_t value, int width) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%*lld", width, static_cast<long long>(value));
+  return buffer;
+}
+
+}  // namespace
+
+const char* TokenName(TTokenKind kind) {
+  switch (kind) {
+    case TTokenKind::idsym: return "\"idsym\"";
+    case TTokenKind::lbracesym: return "\"{\"";
+    case TTokenKind::rbracesym: return "\"}\"";
+    case TTokenKind::lbracketsym: return "\"[\"";
+    case TTokenKind::rbracketsym: return "\"]\"";
+    case TTokenKind::commasym: return "\",\"";
+    case TTokenKind::numbersym: return "\"#number\"";
+    case TTokenKind::semicolonsym: return "\";\"";
+    case TTokenKind::eofsym: return "\"EOF\"";
+  }
+  return "";
+}
+
+void TScanner::NextChar() {
+  int c = input_.Get();
+  if (c == TextReader::kEnd) {
+    CurrentChar = 0;
+    return;
+  }
+  if (c == '\r' || c == '\n') {
+    if (c == '\r' && input_.Peek() == '\n') input_.Get();
+    CurrentChar = '\n';
+    ++Line;
+    Column = 0;
+    echo_.Put('\r');
+    echo_.Put('\n');
+    return;
+  }
+  CurrentChar = c;
+  echo_.Put(static_cast<char>(c));
+  ++Column;
+}
+
+void TScanner::ReportScanError(const char* line2) {
+  reporter_.ReportError("Scanning error, position " + Padded(Column, 3) + " of line " +
+                            Padded(Line, 4),
+                        line2, TButtonKind::bkAbort);
+  throw TDescriptionError{};
+}
+
+void TScanner::NextToken() {
+  while (ClassOf(CurrentChar) == kWhite) NextChar();
+  switch (ClassOf(CurrentChar)) {
+    case kSign:
+      TokenKind = kChars.sign[static_cast<unsigned char>(CurrentChar)];
+      NextChar();
+      return;
+    case kIdent:
+      TokenKind = TTokenKind::idsym;
+      TokenText.assign(1, static_cast<char>(CurrentChar));
+      NextChar();
+      while (ClassOf(CurrentChar) == kIdent) {
+        TokenText.push_back(static_cast<char>(CurrentChar));
+        NextChar();
+      }
+      return;
+    case kHash:
+      TokenKind = TTokenKind::numbersym;
+      TokenValue = 0;
+      NextChar();
+      if (!IsDigit(CurrentChar)) ReportScanError("Number expected after '#'");
+      while (IsDigit(CurrentChar)) {
+        const int digit = CurrentChar - '0';
+        if (TokenValue > (kMaxSize - digit) / 10) ReportScanError("Number too large.");
+        TokenValue = TokenValue * 10 + digit;
+        NextChar();
+      }
+      return;
+    case kEnd:
+      TokenKind = TTokenKind::eofsym;
+      return;
+    default:
+      ReportScanError("Token can not start with this.");
+  }
+}
+
+namespace {
+
+// Recursive descent in form, iterative in fact: the open directories live on an explicit
+// stack, so nesting depth is bounded by memory and not by the call stack.
+class Parser {
+ public:
+  Parser(TScanner& scanner, TreeModel& tree) : scan_(scanner), tree_(tree) {}
+
+  void ParseDescription() {
+    scan_.NextToken();
+    ParseRoot();
+    Expect(TTokenKind::semicolonsym);
+  }
+
+ private:
+  void ParseRoot() {
+    TNode* root = tree_.NewNode(kDirectory, scan_.TokenText);
+    Expect(TTokenKind::idsym);
+    Expect(TTokenKind::lbracketsym);
+    ParseContents(root);
+    Expect(TTokenKind::rbracketsym);
+    tree_.LastNode = root;
+  }
+
+  // Reads entries up to the "]" that closes `top`, which is left for the caller.
+  void ParseContents(TNode* top) {
+    std::vector<TNode*> open{top};
+    for (;;) {
+      TNode* dir = open.back();
+      switch (scan_.TokenKind) {
+        case TTokenKind::rbracketsym:
+          if (open.size() == 1) return;
+          open.pop_back();
+          AddSize(open.back(), dir->Info.Size);
+          Expect(TTokenKind::rbracketsym);
+          break;
+        case TTokenKind::idsym: {
+          TNode* sub = tree_.NewNode(kDirectory, scan_.TokenText);
+          ++dir->ChildCount;
+          Expect(TTokenKind::idsym);
+          Expect(TTokenKind::lbracketsym);
+          open.push_back(sub);
+          break;
+        }
+        case TTokenKind::lbracesym:
+          ParseFile(dir);
+          break;
+        default:
+          ReportSyntaxError("'id', { or ]");
+      }
+    }
+  }
+
+  void ParseFile(TNode* parent) {
+    Expect(TTokenKind::lbracesym);
+    TNode* file = tree_.NewNode(kFile, scan_.TokenText);
+    ++parent->ChildCount;
+    Expect(TTokenKind::idsym);
+    if (scan_.TokenKind != TTokenKind::rbracesym) {
+      Expect(TTokenKind::commasym);
+      file->Info.Size = scan_.TokenValue;
+      AddSize(parent, scan_.TokenValue);
+      tree_.MaxFileSize = std::max(tree_.MaxFileSize, file->Info.Size);
+      Expect(TTokenKind::numbersym);
+    }
+    Expect(TTokenKind::rbracesym);
+  }
+
+  // Directory totals saturate rather than wrap: sizes are never negative.
+  static void AddSize(TNode* dir, std::int64_t size) {
+    dir->Info.Size = size > kMaxSize - dir->Info.Size ? kMaxSize : dir->Info.Size + size;
+  }
+
+  void Expect(TTokenKind kind) {
+    if (scan_.TokenKind != kind) ReportSyntaxError(TokenName(kind));
+    scan_.NextToken();
+  }
+
+  [[noreturn]] void ReportSyntaxError(const std::string& name) {
+    scan_.reporter().ReportError("Error against context free grammar, position " +
+                                     std::to_string(scan_.Column) + " of line " +
+                                     std::to_string(scan_.Line),
+                                 name + " expected", TButtonKind::bkAbort);
+    throw TDescriptionError{};
+  }
+
+  TScanner& scan_;
+  TreeModel& tree_;
+};
+
+}  // namespace
+
+bool ParseDescription(TextReader& input, TextWriter& echo, TreeModel& tree, Reporter& reporter) {
+  TScanner scanner(input, echo, reporter);
+  try {
+    Parser(scanner, tree).ParseDescription();
+  } catch (const TDescriptionError&) {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace quorbel

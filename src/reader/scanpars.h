@@ -1,7 +1,14 @@
 // The description reader: a scanner over single-byte text that echoes what it reads, and a
-// parser that builds the directory tree from the bracketed notation.
+// parser that builds the directory tree from the bracketed notation
+//
+//   description = directory ";" <one more token>
+//   directory   = identifier "[" { directory | file } "]"
+//   file        = "{" identifier [ "," number ] "}"
 #ifndef QUORBEL_READER_SCANPARS_H_
 #define QUORBEL_READER_SCANPARS_H_
+
+#include <cstdint>
+#include <string>
 
 #include "core/error.h"
 #include "core/types.h"
@@ -9,9 +16,59 @@
 
 namespace quorbel {
 
+enum class TTokenKind : std::uint8_t {
+  idsym,
+  lbracesym,
+  rbracesym,
+  lbracketsym,
+  rbracketsym,
+  commasym,
+  numbersym,
+  semicolonsym,
+  eofsym,
+};
+
+/// The name of a token kind in syntax reports, quotes included ("\"[\"").
+const char* TokenName(TTokenKind kind);
+
+/// Thrown by the scanner and the parser after a description error has been reported; it
+/// never leaves ParseDescription.
+struct TDescriptionError {};
+
+/// Groups the bytes of a description into tokens, one character and one token of look-ahead.
+/// Every byte read is copied to the echo; every line end (CR LF, CR or LF) is echoed as CR LF.
+class TScanner {
+ public:
+  TScanner(TextReader& input, TextWriter& echo, Reporter& reporter)
+      : input_(input), echo_(echo), reporter_(reporter) {}
+
+  /// Reads the next token into TokenKind (and TokenText or TokenValue). A character that
+  /// cannot start a token, a "#" without a digit and a number above the range of a size are
+  /// reported (bkAbort) and throw TDescriptionError.
+  void NextToken();
+
+  int CurrentChar = ' ';  // the look-ahead; 10 for a line end, 0 for the end
+  std::int64_t Column = 0;  // characters read on the current line; 0 after a line end
+  std::int64_t Line = 1;
+  TTokenKind TokenKind = TTokenKind::eofsym;
+  std::string TokenText;
+  std::int64_t TokenValue = 0;
+
+  Reporter& reporter() { return reporter_; }
+
+ private:
+  void NextChar();
+  [[noreturn]] void ReportScanError(const char* line2);
+
+  TextReader& input_;
+  TextWriter& echo_;
+  Reporter& reporter_;
+};
+
 /// Reads the whole description from `input` into `tree`, echoing every byte read to `echo`.
 /// Returns true for a valid description, with tree.LastNode on the root. On a scanning or
-/// syntax error reports it through `reporter` (bkAbort) and returns false.
+/// syntax error reports it through `reporter` (bkAbort) and returns false; the tree then
+/// holds what was read so far.
 bool ParseDescription(TextReader& input, TextWriter& echo, TreeModel& tree, Reporter& reporter);
 
 }  // namespace quorbel

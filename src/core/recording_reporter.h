@@ -1,0 +1,29 @@
+// A Reporter that keeps every report, for tests and for front ends that print afterwards.
+#ifndef QUORBEL_CORE_RECORDING_REPORTER_H_
+#define QUORBEL_CORE_RECORDING_REPORTER_H_
+
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+
+namespace quorbel {
+
+struct TReport {
+  std::string Line1;
+  std::string Line2;
+  TButtonKind ButtonKind;
+};
+
+class RecordingReporter : public Reporter {
+ public:
+  void ReportError(const std::string& Line1, const std::string& Line2,
+                   TButtonKind ButtonKind) override {
+    reports.push_back({Line1, Line2, ButtonKind});
+  }
+  std::vector<TReport> reports;
+};
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_CORE_RECORDING_REPORTER_H_

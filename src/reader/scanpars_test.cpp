@@ -1,0 +1,269 @@
+#include "reader/scanpars.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/recording_reporter.h"
+
+namespace quorbel {
+namespace {
+
+using namespace std::string_literals;
+
+struct ParseResult {
+  bool ok;
+  std::vector<TReport> reports;
+  std::string echo;
+};
+
+ParseResult Parse(const std::string& text, TreeModel& tree) {
+  TextReader input(TextReader::InMemory{}, text);
+  std::string echo;
+  TextWriter echo_file(&echo);
+  RecordingReporter reporter;
+  bool ok = ParseDescription(input, echo_file, tree, reporter);
+  echo_file.Close();
+  return {ok, reporter.reports, echo};
+}
+
+// One node as the list holds it: kind, name, child count, size.
+struct Row {
+  std::uint8_t kind;
+  std::string name;
+  int children;
+  std::int64_t size;
+  bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> Rows(const TreeModel& tree) {
+  std::vector<Row> rows;
+  for (const TNode* n = tree.FirstNode; n != nullptr; n = n->Next) {
+    rows.push_back({n->Kind, std::string(n->Info.Name), n->ChildCount, n->Info.Size});
+  }
+  return rows;
+}
+
+const std::vector<Row> kExampleRows = {
+    {kDirectory, "root", 3, 150}, {kDirectory, "docs", 2, 150}, {kFile, "readme.txt", 0, 120},
+    {kFile, "notes", 0, 30},      {kFile, "empty", 0, 0},       {kDirectory, "src", 0, 0},
+};
+
+TEST(ParseDescriptionTest, BuildsThePreOrderListInEveryLayout) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"lines", "root [\r\n  docs [\r\n    { readme.txt , #120 }\r\n    { notes , #30 }\r\n"
+                "  ]\r\n  { empty }\r\n  src [ ]\r\n] ;\r\n"},
+      {"one line", "root [ docs [ { readme.txt , #120 } { notes , #30 } ] { empty } src [ ] ] ;"},
+      {"no blanks", "root[docs[{readme.txt,#120}{notes,#30}]{empty}src[]];"},
+      {"tabs and LF", "root\t[\ndocs [{readme.txt,#0120}\n{notes,#30}]{empty}src[]\n];\n"},
+  };
+  for (const auto& c : cases) {
+    TreeModel tree;
+    ParseResult r = Parse(c.text, tree);
+    ASSERT_TRUE(r.ok) << c.name;
+    EXPECT_EQ(Rows(tree), kExampleRows) << c.name;
+    EXPECT_EQ(tree.MaxFileSize, 120) << c.name;
+    EXPECT_EQ(tree.LastNode, tree.FirstNode) << c.name;
+  }
+}
+
+TEST(ParseDescriptionTest, EchoHoldsTheWholeFileWithCrLfLineEnds) {
+  TreeModel tree;
+  ParseResult r = Parse("root [\n  { a }\r  { b }\r\n] ;\n", tree);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.echo, "root [\r\n  { a }\r\n  { b }\r\n] ;\r\n");
+}
+
+TEST(ParseDescriptionTest, EdgeCasesOfTheTree) {
+  const struct {
+    const char* text;
+    std::vector<Row> rows;
+    std::int64_t max_file_size;
+  } cases[] = {
+      {"r[];", {{kDirectory, "r", 0, 0}}, 0},
+      {"r [ { a } { b , #0 } ] ;", {{kDirectory, "r", 2, 0}, {kFile, "a", 0, 0}, {kFile, "b", 0, 0}},
+       0},
+      {"r [ x [ ] y [ ] ] ;",
+       {{kDirectory, "r", 2, 0}, {kDirectory, "x", 0, 0}, {kDirectory, "y", 0, 0}}, 0},
+      {"r [ { a , #5 } { a , #007 } ] ;",
+       {{kDirectory, "r", 2, 12}, {kFile, "a", 0, 5}, {kFile, "a", 0, 7}}, 7},
+      {"1.5 [ { a.b_1 } ] ;", {{kDirectory, "1.5", 1, 0}, {kFile, "a.b_1", 0, 0}}, 0},
+      // Sizes are 64-bit; totals saturate instead of wrapping.
+      {"r [ { a , #4294967296 } ] ;", {{kDirectory, "r", 1, 4294967296}, {kFile, "a", 0, 4294967296}},
+       4294967296},
+      {"r [ d [ { a , #9223372036854775807 } ] { b , #1 } ] ;",
+       {{kDirectory, "r", 2, INT64_MAX},
+        {kDirectory, "d", 1, INT64_MAX},
+        {kFile, "a", 0, INT64_MAX},
+        {kFile, "b", 0, 1}},
+       INT64_MAX},
+  };
+  for (const auto& c : cases) {
+    TreeModel tree;
+    ParseResult r = Parse(c.text, tree);
+    ASSERT_TRUE(r.ok) << c.text;
+    EXPECT_EQ(Rows(tree), c.rows) << c.text;
+    EXPECT_EQ(tree.MaxFileSize, c.max_file_size) << c.text;
+  }
+}
+
+TEST(ParseDescriptionTest, ReadsOneTokenAfterTheSemicolonAndNoMore) {
+  const struct {
+    std::string text;
+    std::string echo;
+  } cases[] = {
+      {"r [ ] ;\r\nsome words ! here", "r [ ] ;\r\nsome "},
+      {"r [ ] ;", "r [ ] ;"},
+      {"r [ ] ;]x", "r [ ] ;]x"},
+      {"r [ ] ;\x1a garbage", "r [ ] ;"},
+  };
+  for (const auto& c : cases) {
+    TreeModel tree;
+    ParseResult r = Parse(c.text, tree);
+    EXPECT_TRUE(r.ok) << c.text;
+    EXPECT_EQ(r.echo, c.echo) << c.text;
+  }
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string text;
+  std::string line1;
+  std::string line2;
+  std::string echo;
+};
+
+TEST(ParseDescriptionTest, ReportsDescriptionErrorsWithTheirPositions) {
+  const ErrorCase cases[] = {
+      // Scanning errors: the offending character is the last one read and echoed.
+      {"bad character", "root [ { a-b } ] ;", "Scanning error, position  11 of line    1",
+       "Token can not start with this.", "root [ { a-"},
+      {"hash and blank", "r [ { a , # 5 } ] ;", "Scanning error, position  12 of line    1",
+       "Number expected after '#'", "r [ { a , # "},
+      {"hash at line end", "r [ { a , #\r\n5 } ] ;", "Scanning error, position   0 of line    2",
+       "Number expected after '#'", "r [ { a , #\r\n"},
+      {"number too large", "r [ { a , #9223372036854775808 } ] ;",
+       "Scanning error, position  30 of line    1", "Number too large.",
+       "r [ { a , #9223372036854775808"},
+      {"byte above 127", "r [ { \xe4 } ] ;", "Scanning error, position   7 of line    1",
+       "Token can not start with this.", "r [ { \xe4"},
+      {"after the semicolon", "r[];-", "Scanning error, position   5 of line    1",
+       "Token can not start with this.", "r[];-"},
+      {"wide positions", std::string(1200, '\n') + std::string(1000, ' ') + "?",
+       "Scanning error, position 1001 of line 1201", "Token can not start with this.",
+       [] {
+         std::string e;
+         for (int i = 0; i < 1200; ++i) e += "\r\n";
+         return e + std::string(1000, ' ') + "?";
+       }()},
+      // Syntax errors: the position is that of the look-ahead after the unexpected token.
+      {"empty file", "", "Error against context free grammar, position 0 of line 1",
+       "\"idsym\" expected", ""},
+      {"no root name", "{ a }", "Error against context free grammar, position 2 of line 1",
+       "\"idsym\" expected", "{ "},
+      {"file without name", "r [ { } ] ;", "Error against context free grammar, position 8 of line 1",
+       "\"idsym\" expected", "r [ { } "},
+      {"subdir without bracket", "root [ x ] ;",
+       "Error against context free grammar, position 11 of line 1", "\"[\" expected",
+       "root [ x ] "},
+      {"stray brace", "r [ } ] ;", "Error against context free grammar, position 6 of line 1",
+       "'id', { or ] expected", "r [ } "},
+      {"end inside directory", "r [ { a }", "Error against context free grammar, position 9 of line 1",
+       "'id', { or ] expected", "r [ { a }"},
+      {"name then size", "r [ { a #5 } ] ;",
+       "Error against context free grammar, position 11 of line 1", "\",\" expected",
+       "r [ { a #5 "},
+      {"comma without number", "r [ { a , } ] ;",
+       "Error against context free grammar, position 12 of line 1", "\"#number\" expected",
+       "r [ { a , } "},
+      {"size then comma", "r [ { a , #5 , } ] ;",
+       "Error against context free grammar, position 15 of line 1", "\"}\" expected",
+       "r [ { a , #5 , "},
+      {"second root", "a [ ] b [ ] ;", "Error against context free grammar, position 8 of line 1",
+       "\";\" expected", "a [ ] b "},
+      {"no semicolon", "r [ ]", "Error against context free grammar, position 5 of line 1",
+       "\";\" expected", "r [ ]"},
+      {"no semicolon, line end", "r [ ]\r\n",
+       "Error against context free grammar, position 0 of line 2", "\";\" expected", "r [ ]\r\n"},
+      {"ctrl-z ends the text", "r [ { a\x1a } ] ;",
+       "Error against context free grammar, position 7 of line 1", "\",\" expected", "r [ { a"},
+      {"byte 0 ends the text", "r [ ]"s + '\0' + " ;",
+       "Error against context free grammar, position 6 of line 1", "\";\" expected", "r [ ]"s + '\0'},
+      {"tab is one column", "r\t[\t}", "Error against context free grammar, position 5 of line 1",
+       "'id', { or ] expected", "r\t[\t}"},
+  };
+  for (const auto& c : cases) {
+    TreeModel tree;
+    ParseResult r = Parse(c.text, tree);
+    EXPECT_FALSE(r.ok) << c.name;
+    ASSERT_EQ(r.reports.size(), 1u) << c.name;
+    EXPECT_EQ(r.reports[0].Line1, c.line1) << c.name;
+    EXPECT_EQ(r.reports[0].Line2, c.line2) << c.name;
+    EXPECT_EQ(r.reports[0].ButtonKind, TButtonKind::bkAbort) << c.name;
+    EXPECT_EQ(r.echo, c.echo) << c.name;
+  }
+}
+
+TEST(ParseDescriptionTest, LineEndStylesGiveTheSamePositions) {
+  for (const char* eol : {"\r\n", "\r", "\n"}) {
+    TreeModel tree;
+    ParseResult r = Parse("r [" + std::string(eol) + "  x ] ;", tree);
+    ASSERT_EQ(r.reports.size(), 1u) << eol;
+    EXPECT_EQ(r.reports[0].Line1, "Error against context free grammar, position 6 of line 2");
+    EXPECT_EQ(r.echo, "r [\r\n  x ] ");
+  }
+}
+
+TEST(ScannerTest, SplitsTokensAtTheRightPlaces) {
+  TextReader input(TextReader::InMemory{}, "abc{ 1.5 ... #007,");
+  std::string echo;
+  TextWriter echo_file(&echo);
+  RecordingReporter reporter;
+  TScanner scanner(input, echo_file, reporter);
+  const std::vector<std::pair<TTokenKind, std::string>> expected = {
+      {TTokenKind::idsym, "abc"}, {TTokenKind::lbracesym, ""},  {TTokenKind::idsym, "1.5"},
+      {TTokenKind::idsym, "..."}, {TTokenKind::numbersym, "7"}, {TTokenKind::commasym, ""},
+      {TTokenKind::eofsym, ""},   {TTokenKind::eofsym, ""},
+  };
+  for (const auto& [kind, text] : expected) {
+    scanner.NextToken();
+    EXPECT_EQ(scanner.TokenKind, kind) << text;
+    if (kind == TTokenKind::idsym) {
+      EXPECT_EQ(scanner.TokenText, text);
+    } else if (kind == TTokenKind::numbersym) {
+      EXPECT_EQ(std::to_string(scanner.TokenValue), text);
+    }
+  }
+  EXPECT_EQ(scanner.Column, 18);
+  EXPECT_EQ(scanner.Line, 1);
+}
+
+TEST(ParseDescriptionTest, DeepAndWideTreesParseWithoutRecursion) {
+  constexpr int kDepth = 1'000'000;
+  std::string deep;
+  deep.reserve(3 * kDepth + 8);
+  for (int i = 0; i < kDepth; ++i) deep += "d[";
+  deep += "{f,#1}";
+  deep.append(kDepth, ']');
+  deep += ";";
+  TreeModel tree;
+  ASSERT_TRUE(Parse(deep, tree).ok);
+  EXPECT_EQ(tree.NodeCount(), static_cast<std::size_t>(kDepth) + 1);
+  EXPECT_EQ(tree.FirstNode->Info.Size, 1);
+
+  constexpr int kWidth = 10'000'000;
+  std::string wide = "r[";
+  wide.reserve(3 * kWidth + 8);
+  for (int i = 0; i < kWidth; ++i) wide += "{f}";
+  wide += "];";
+  TreeModel wide_tree;
+  ASSERT_TRUE(Parse(wide, wide_tree).ok);
+  EXPECT_EQ(wide_tree.FirstNode->ChildCount, kWidth);
+}
+
+}  // namespace
+}  // namespace quorbel
