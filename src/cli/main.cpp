@@ -1,1 +1,78 @@
-int main() { return 0; }
+// conetree: the command line over the generation core.
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "core/Cone.h"
+#include "core/Konstant.h"
+#include "platform/platform_error.h"
+
+namespace quorbel {
+namespace {
+
+// Exit statuses, decided here and nowhere else.
+constexpr int kExitOk = 0;
+constexpr int kExitReportedFault = 1;
+constexpr int kExitDescriptionError = 2;
+constexpr int kExitPlatformFailure = 3;
+constexpr int kExitUsage = 64;
+
+// Prints every report at once, so a run never waits for a person.
+class StderrReporter : public Reporter {
+ public:
+  void ReportError(const std::string& Line1, const std::string& Line2, TButtonKind) override {
+    std::cerr << "conetree: " << Line1 << '\n';
+    if (!Line2.empty()) std::cerr << "conetree: " << Line2 << '\n';
+  }
+};
+
+int Generate(const TGenSettings& Settings) {
+  StderrReporter reporter;
+  TRunFlags flags;
+  try {
+    GenerateWorld(Settings, reporter, &flags);
+  } catch (const PlatformError& e) {
+    std::cerr << "conetree: " << e.what() << '\n';
+    return kExitPlatformFailure;
+  }
+  if (!flags.ParseOk) return kExitDescriptionError;
+  if (!flags.RunOk) return kExitReportedFault;
+  return kExitOk;
+}
+
+int Main(const std::vector<std::string>& args) {
+  TCommandLine line;
+  try {
+    line = ParseCommandLine(args);
+  } catch (const UsageError& e) {
+    std::cerr << "conetree: " << e.what() << "\nTry 'conetree --help'.\n";
+    return kExitUsage;
+  }
+  switch (line.action) {
+    case TCommandLine::Action::kHelp:
+      std::cout << UsageText();
+      return kExitOk;
+    case TCommandLine::Action::kVersion:
+      std::cout << "conetree (" << kProductName << ") " << kVersionText << '\n';
+      return kExitOk;
+    case TCommandLine::Action::kGenerate:
+      break;
+  }
+  return Generate(line.Settings);
+}
+
+}  // namespace
+}  // namespace quorbel
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return quorbel::Main(args);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "conetree: Out of memory\n";
+    return quorbel::kExitPlatformFailure;
+  }
+}

@@ -1,0 +1,35 @@
+// The command line of `conetree`: one option per generation setting, defaults from the same
+// function that gives the window its design values.
+#ifndef QUORBEL_CLI_OPTIONS_H_
+#define QUORBEL_CLI_OPTIONS_H_
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace quorbel {
+
+/// A command line that cannot be run: unknown option, missing or bad value.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCommandLine {
+  enum class Action { kGenerate, kHelp, kVersion };
+  Action action = Action::kGenerate;
+  TGenSettings Settings = DefaultSettings();
+};
+
+/// Reads `args` (without the program name). Options take their value as "--opt value" or
+/// "--opt=value"; "--" ends the options. Throws UsageError.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+/// The text of --help.
+std::string UsageText();
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_CLI_OPTIONS_H_
