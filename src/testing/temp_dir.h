@@ -1,0 +1,49 @@
+// A fresh temporary folder for one test, made the working directory while it lives.
+#ifndef QUORBEL_TESTING_TEMP_DIR_H_
+#define QUORBEL_TESTING_TEMP_DIR_H_
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace quorbel::testing_support {
+
+class ScopedTempDir {
+ public:
+  ScopedTempDir() : old_cwd_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorbel-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(path_);
+  }
+  ~ScopedTempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_cwd_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path old_cwd_;
+  std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::filesystem::path& name, const std::string& bytes) {
+  if (name.has_parent_path()) std::filesystem::create_directories(name.parent_path());
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace quorbel::testing_support
+
+#endif  // QUORBEL_TESTING_TEMP_DIR_H_
