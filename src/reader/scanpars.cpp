@@ -8,7 +8,8 @@ namespace quorbel {
 
 namespace {
 
-enum CharClass : std::uint8_t { kOther, kWhite, kSign, kIdent, kHash, kEnd };
+// kLineEnd is the 10 that NextChar delivers for every line end.
+enum CharClass : std::uint8_t { kOther, kBlank, kLineEnd, kSign, kIdent, kHash, kEnd };
 
 struct CharTable {
   CharClass cls[256];
@@ -19,7 +20,8 @@ struct CharTable {
       sign[c] = TTokenKind::eofsym;
     }
     cls[0] = kEnd;
-    cls['\t'] = cls['\n'] = cls[' '] = kWhite;
+    cls['\t'] = cls[' '] = kBlank;
+    cls['\n'] = kLineEnd;
     for (int c = '0'; c <= '9'; ++c) cls[c] = kIdent;
     for (int c = 'A'; c <= 'Z'; ++c) cls[c] = kIdent;
     for (int c = 'a'; c <= 'z'; ++c) cls[c] = kIdent;
@@ -66,7 +68,7 @@ const char* TokenName(TTokenKind kind) {
   return "";
 }
 
-void TScanner::NextChar() {
+void TScanner::NextCharSlow() {
   int c = input_.Get();
   if (c == TextReader::kEnd) {
     CurrentChar = 0;
@@ -86,6 +88,27 @@ void TScanner::NextChar() {
   ++Column;
 }
 
+std::size_t TScanner::TakeRun(std::uint8_t cls) {
+  // Bytes of `cls` (identifier characters, or blanks and tabs) are never line ends, ends or
+  // Ctrl-Z, so a whole run of them can be taken from the buffer as NextChar would one by one.
+  const std::string_view buffered = input_.Buffered();
+  std::size_t n = 0;
+  while (n < buffered.size() && kChars.cls[static_cast<unsigned char>(buffered[n])] == cls) ++n;
+  echo_.Write(buffered.substr(0, n));
+  input_.Skip(n);
+  Column += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void TScanner::AddDigit(int c) {
+  const int digit = c - '0';
+  if (TokenValue > (kMaxSize - digit) / 10) {
+    CurrentChar = c;
+    ReportScanError("Number too large.");
+  }
+  TokenValue = TokenValue * 10 + digit;
+}
+
 void TScanner::ReportScanError(const char* line2) {
   reporter_.ReportError("Scanning error, position " + Padded(Column, 3) + " of line " +
                             Padded(Line, 4),
@@ -94,7 +117,15 @@ void TScanner::ReportScanError(const char* line2) {
 }
 
 void TScanner::NextToken() {
-  while (ClassOf(CurrentChar) == kWhite) NextChar();
+  for (;;) {
+    const CharClass cls = ClassOf(CurrentChar);
+    if (cls == kBlank) {
+      TakeRun(kBlank);
+    } else if (cls != kLineEnd) {
+      break;
+    }
+    NextChar();
+  }
   switch (ClassOf(CurrentChar)) {
     case kSign:
       TokenKind = kChars.sign[static_cast<unsigned char>(CurrentChar)];
@@ -106,6 +137,8 @@ void TScanner::NextToken() {
       NextChar();
       while (ClassOf(CurrentChar) == kIdent) {
         TokenText.push_back(static_cast<char>(CurrentChar));
+        const std::string_view run = input_.Buffered();
+        TokenText.append(run.data(), TakeRun(kIdent));
         NextChar();
       }
       return;
@@ -115,9 +148,18 @@ void TScanner::NextToken() {
       NextChar();
       if (!IsDigit(CurrentChar)) ReportScanError("Number expected after '#'");
       while (IsDigit(CurrentChar)) {
-        const int digit = CurrentChar - '0';
-        if (TokenValue > (kMaxSize - digit) / 10) ReportScanError("Number too large.");
-        TokenValue = TokenValue * 10 + digit;
+        AddDigit(CurrentChar);
+        // The digits that follow in the buffer are taken at once, each counted and echoed
+        // before it is added, so an overflow is reported at the digit that caused it.
+        const std::string_view run = input_.Buffered();
+        std::size_t n = 0;
+        while (n < run.size() && IsDigit(run[n])) ++n;
+        for (std::size_t i = 0; i < n; ++i) {
+          echo_.Put(run[i]);
+          ++Column;
+          input_.Skip(1);
+          AddDigit(run[i]);
+        }
         NextChar();
       }
       return;

@@ -57,7 +57,28 @@ class TScanner {
   Reporter& reporter() { return reporter_; }
 
  private:
-  void NextChar();
+  // Reads one character into CurrentChar: 0 at the end of the text, 10 for a line end (CR LF,
+  // CR or LF, echoed as CR LF), else the byte itself, echoed and counted in Column.
+  void NextChar() {
+    const std::string_view buffered = input_.Buffered();
+    if (!buffered.empty()) {
+      const unsigned char c = static_cast<unsigned char>(buffered[0]);
+      if (c != '\r' && c != '\n' && c != 26) {
+        input_.Skip(1);
+        CurrentChar = c;
+        echo_.Put(static_cast<char>(c));
+        ++Column;
+        return;
+      }
+    }
+    NextCharSlow();
+  }
+  void NextCharSlow();
+  // Takes the run of bytes of character class `cls` that follows in the input's buffer, as
+  // NextChar would one by one, and returns its length.
+  std::size_t TakeRun(std::uint8_t cls);
+  // Adds the digit `c` to TokenValue; a value beyond the largest size is a scanning error.
+  void AddDigit(int c);
   [[noreturn]] void ReportScanError(const char* line2);
 
   TextReader& input_;

@@ -1,0 +1,159 @@
+#include "reader/dirscan.h"
+
+#include <charconv>
+#include <limits>
+#include <queue>
+
+namespace quorbel {
+
+namespace {
+
+// Deeper levels are written at this indentation: a pathologically deep tree must not make the
+// text grow with the square of its depth.
+constexpr std::size_t kMaxIndentLevels = 64;
+
+bool IsIdentifierByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_';
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  return b > std::numeric_limits<std::int64_t>::max() - a ? std::numeric_limits<std::int64_t>::max()
+                                                          : a + b;
+}
+
+class DescriptionWriter {
+ public:
+  explicit DescriptionWriter(TextWriter& out) : out_(out) {}
+
+  void OpenDirectory(std::size_t depth, std::string_view name, bool empty) {
+    Indent(depth);
+    WriteName(name);
+    out_.Write(empty ? " [ ]\n" : " [\n");
+  }
+  void CloseDirectory(std::size_t depth) {
+    Indent(depth);
+    out_.Write(depth == 0 ? "] ;\n" : "]\n");
+  }
+  void File(std::size_t depth, std::string_view name, std::int64_t size) {
+    Indent(depth);
+    out_.Write("{ ");
+    WriteName(name);
+    out_.Write(" , #");
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, size).ptr;
+    out_.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    out_.Write(" }\n");
+  }
+
+ private:
+  void Indent(std::size_t depth) {
+    for (std::size_t i = std::min(depth, kMaxIndentLevels); i > 0; --i) out_.Write("  ");
+  }
+  void WriteName(std::string_view name) {
+    for (char c : name) out_.Put(IsIdentifierByte(static_cast<unsigned char>(c)) ? c : '_');
+  }
+
+  TextWriter& out_;
+};
+
+}  // namespace
+
+std::string MapName(std::string_view name) {
+  std::string mapped(name);
+  for (char& c : mapped) {
+    if (!IsIdentifierByte(static_cast<unsigned char>(c))) c = '_';
+  }
+  return mapped;
+}
+
+std::string FoldName(std::uint64_t count) { return "_more_" + std::to_string(count) + "_entries"; }
+
+FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes) {
+  FoldPlan plan;
+  if (max_nodes == 0 || tree.EntryCount() <= max_nodes) return plan;
+  plan.keep_all_ = false;
+  plan.kept_.assign(tree.IndexLimit(), false);
+
+  struct Candidate {
+    std::int64_t size;
+    DirTree::Index index;
+    // The queue's top is the largest; among equals, the lowest index.
+    bool operator<(const Candidate& other) const {
+      return size != other.size ? size < other.size : index > other.index;
+    }
+  };
+  std::priority_queue<Candidate> candidates;
+  auto keep = [&](DirTree::Index i) {
+    plan.kept_[i] = true;
+    if (!tree.IsDirectory(i)) return;
+    const DirTree::Index first = tree.FirstChild(i);
+    for (std::uint32_t k = 0; k < tree.ChildCount(i); ++k) {
+      candidates.push({tree.Size(first + k), first + k});
+    }
+  };
+  keep(DirTree::kRoot);
+  for (std::uint64_t kept = 1; kept < max_nodes && !candidates.empty(); ++kept) {
+    const DirTree::Index next = candidates.top().index;
+    candidates.pop();
+    keep(next);
+  }
+  return plan;
+}
+
+DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, TextWriter& out) {
+  struct Level {
+    DirTree::Index dir;
+    std::uint32_t position;
+    std::uint64_t folded_count;
+    std::int64_t folded_size;
+  };
+  DescriptionWriter writer(out);
+  DescriptionStats stats;
+  std::uint64_t kept = 1;
+  writer.OpenDirectory(0, tree.Name(DirTree::kRoot), false);
+  std::vector<Level> stack{{DirTree::kRoot, 0, 0, 0}};
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    const std::size_t depth = stack.size();  // of the entries in `top`
+    if (top.position < tree.ChildCount(top.dir)) {
+      const DirTree::Index child = tree.FirstChild(top.dir) + top.position++;
+      if (!plan.Keeps(child)) {
+        ++top.folded_count;
+        top.folded_size = SaturatingAdd(top.folded_size, tree.Size(child));
+        continue;
+      }
+      ++kept;
+      if (!tree.IsDirectory(child)) {
+        writer.File(depth, tree.Name(child), tree.Size(child));
+      } else if (tree.ChildCount(child) == 0) {
+        writer.OpenDirectory(depth, tree.Name(child), true);
+      } else {
+        writer.OpenDirectory(depth, tree.Name(child), false);
+        stack.push_back({child, 0, 0, 0});
+      }
+      continue;
+    }
+    if (top.folded_count > 0) {
+      writer.File(depth, FoldName(top.folded_count), top.folded_size);
+      ++stats.fold_entries;
+    }
+    writer.CloseDirectory(depth - 1);
+    stack.pop_back();
+  }
+  stats.lines = kept + stats.fold_entries;
+  stats.folded_entries = tree.EntryCount() - kept;
+  return stats;
+}
+
+std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes,
+                            DescriptionStats* stats) {
+  std::string text;
+  TextWriter out(&text);
+  const DescriptionStats written = WriteDescription(tree, FoldTree(tree, max_nodes), out);
+  out.Close();
+  if (stats != nullptr) *stats = written;
+  return text;
+}
+
+}  // namespace quorbel

@@ -1,0 +1,61 @@
+// The description of a scanned directory tree: names mapped into the identifier alphabet, big
+// trees folded to a number of nodes that a viewer can show, one entry per line.
+#ifndef QUORBEL_READER_DIRSCAN_H_
+#define QUORBEL_READER_DIRSCAN_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dirwalk.h"
+#include "platform/textfile.h"
+
+namespace quorbel {
+
+/// `name` as an identifier of the description: every byte other than a letter, a digit, "." or
+/// "_" becomes "_". A name is never empty, so neither is the result.
+std::string MapName(std::string_view name);
+
+/// Which entries of a tree a description shows. Built by FoldTree.
+class FoldPlan {
+ public:
+  /// Keeps every entry.
+  FoldPlan() = default;
+
+  bool Keeps(DirTree::Index i) const { return keep_all_ || kept_[i]; }
+  bool keeps_all() const { return keep_all_; }
+
+ private:
+  friend FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes);
+  bool keep_all_ = true;
+  std::vector<bool> kept_;
+};
+
+/// Keeps at most `max_nodes` entries of `tree`, the root counted; 0 keeps all. From the root on,
+/// the largest entry (a directory by its total) among the children of the directories kept so
+/// far is kept next, ties going to the entry that comes first in the tree. Every entry of a
+/// kept directory that is not kept goes into that directory's one fold entry.
+FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes);
+
+/// The fold entry's name for `count` entries.
+std::string FoldName(std::uint64_t count);
+
+struct DescriptionStats {
+  std::uint64_t lines = 0;           // directories and files written, fold entries included
+  std::uint64_t folded_entries = 0;  // entries of the tree not written, with all they hold
+  std::uint64_t fold_entries = 0;    // fold entries written
+};
+
+/// Writes the description of `tree` as `plan` folds it: one entry per line, indented by two
+/// blanks per level, the entries of a directory in the tree's order and its fold entry last.
+/// Lines end in LF.
+DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, TextWriter& out);
+
+/// The description text of `tree` folded to `max_nodes`.
+std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes,
+                            DescriptionStats* stats = nullptr);
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_READER_DIRSCAN_H_

@@ -1,0 +1,155 @@
+#include "reader/dirscan.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/types.h"
+#include "reader/scanpars.h"
+
+namespace quorbel {
+namespace {
+
+// root [ big [ f1:500 f2:300 f3:10 ] mid [ g1:100 g2:50 ] "small file":20 tiny:1 empty [] ]
+DirTree SampleTree() {
+  DirTree tree;
+  const DirTree::Index root = tree.AddRoot("root");
+  const DirTree::Index big = tree.AddChild(root, "big", true, 0);
+  tree.AddChild(root, "empty", true, 0);
+  const DirTree::Index mid = tree.AddChild(root, "mid", true, 0);
+  tree.AddChild(root, "small file", false, 20);
+  tree.AddChild(root, "tiny", false, 1);
+  tree.AddChild(big, "f1", false, 500);
+  tree.AddChild(big, "f2", false, 300);
+  tree.AddChild(big, "f3", false, 10);
+  tree.AddChild(mid, "g1", false, 100);
+  tree.AddChild(mid, "g2", false, 50);
+  tree.SumTotals();
+  return tree;
+}
+
+TEST(MapNameTest, EveryByteOutsideTheAlphabetBecomesAnUnderscore) {
+  struct Case {
+    std::string name, mapped;
+  } cases[] = {
+      {"readme.txt", "readme.txt"}, {"x_1.Y9", "x_1.Y9"},       {"a b", "a_b"},
+      {"a-b", "a_b"},               {"\xc3\xa9t\xc3\xa9", "__t__"}, {"{x},#;", "_x____"},
+      {std::string("a\0b", 3), "a_b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapName(c.name), c.mapped) << c.name;
+}
+
+TEST(DescriptionTest, FoldsToMaxNodes) {
+  const DirTree tree = SampleTree();
+  struct Case {
+    std::uint64_t max_nodes;
+    const char* text;
+    DescriptionStats stats;
+  } cases[] = {
+      {0,
+       "root [\n"
+       "  big [\n"
+       "    { f1 , #500 }\n"
+       "    { f2 , #300 }\n"
+       "    { f3 , #10 }\n"
+       "  ]\n"
+       "  empty [ ]\n"
+       "  mid [\n"
+       "    { g1 , #100 }\n"
+       "    { g2 , #50 }\n"
+       "  ]\n"
+       "  { small_file , #20 }\n"
+       "  { tiny , #1 }\n"
+       "] ;\n",
+       {11, 0, 0}},
+      {11, nullptr, {11, 0, 0}},  // exactly all: same as 0
+      // root, then big 810, f1 500, f2 300, mid 150; mid's children and three of root's fold.
+      {5,
+       "root [\n"
+       "  big [\n"
+       "    { f1 , #500 }\n"
+       "    { f2 , #300 }\n"
+       "    { _more_1_entries , #10 }\n"
+       "  ]\n"
+       "  mid [\n"
+       "    { _more_2_entries , #150 }\n"
+       "  ]\n"
+       "  { _more_3_entries , #21 }\n"
+       "] ;\n",
+       {8, 6, 3}},
+      {1,
+       "root [\n"
+       "  { _more_5_entries , #981 }\n"
+       "] ;\n",
+       {2, 10, 1}},
+  };
+  const std::string everything = DescriptionText(tree, 0);
+  for (const Case& c : cases) {
+    DescriptionStats stats;
+    EXPECT_EQ(DescriptionText(tree, c.max_nodes, &stats), c.text ? c.text : everything)
+        << c.max_nodes;
+    EXPECT_EQ(stats.lines, c.stats.lines) << c.max_nodes;
+    EXPECT_EQ(stats.folded_entries, c.stats.folded_entries) << c.max_nodes;
+    EXPECT_EQ(stats.fold_entries, c.stats.fold_entries) << c.max_nodes;
+  }
+}
+
+TEST(DescriptionTest, EqualSizesKeepTheEarlierEntry) {
+  DirTree tree;
+  tree.AddRoot("r");
+  for (const char* name : {"a", "b", "c"}) tree.AddChild(DirTree::kRoot, name, false, 5);
+  tree.SumTotals();
+  EXPECT_EQ(DescriptionText(tree, 2), "r [\n  { a , #5 }\n  { _more_2_entries , #10 }\n] ;\n");
+}
+
+TEST(DescriptionTest, EmptyRoot) {
+  DirTree tree;
+  tree.AddRoot("my dir");
+  EXPECT_EQ(DescriptionText(tree, 0), "my_dir [\n] ;\n");
+}
+
+class RecordingReporter : public Reporter {
+ public:
+  void ReportError(const std::string& Line1, const std::string& Line2, TButtonKind) override {
+    text += Line1 + " / " + Line2;
+  }
+  std::string text;
+};
+
+// The reader takes every folding of the tree and finds the same totals in it.
+TEST(DescriptionTest, ReaderSeesTheSameTotals) {
+  const DirTree tree = SampleTree();
+  for (std::uint64_t max_nodes : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+    DescriptionStats stats;
+    TextReader input(TextReader::InMemory{}, DescriptionText(tree, max_nodes, &stats));
+    std::string echo_text;
+    TextWriter echo(&echo_text);
+    TreeModel model;
+    RecordingReporter reporter;
+    ASSERT_TRUE(ParseDescription(input, echo, model, reporter)) << max_nodes << reporter.text;
+    EXPECT_EQ(model.NodeCount(), stats.lines) << max_nodes;
+    EXPECT_EQ(model.FirstNode->Info.Size, 981) << max_nodes;
+    if (max_nodes != 0) {
+      EXPECT_LE(stats.lines - stats.fold_entries, max_nodes) << max_nodes;
+    }
+    // Each directory's total: the sum of its direct children, found in pre-order.
+    for (TNode* node = model.FirstNode; node != nullptr; node = node->Next) {
+      if (node->Kind != kDirectory) continue;
+      std::int64_t sum = 0;
+      TNode* child = node->Next;
+      for (std::int32_t k = 0; k < node->ChildCount; ++k) {
+        sum += child->Info.Size;
+        // Skip the child's own subtree: count the nodes it still owes.
+        std::int64_t owed = child->Kind == kDirectory ? child->ChildCount : 0;
+        child = child->Next;
+        while (owed > 0) {
+          owed += (child->Kind == kDirectory ? child->ChildCount : 0) - 1;
+          child = child->Next;
+        }
+      }
+      EXPECT_EQ(node->Info.Size, sum) << max_nodes << " " << node->Info.Name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorbel
