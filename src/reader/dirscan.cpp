@@ -146,8 +146,7 @@ DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, Tex
   return stats;
 }
 
-std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes,
-                            DescriptionStats* stats) {
+std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes, DescriptionStats* stats) {
   std::string text;
   TextWriter out(&text);
   const DescriptionStats written = WriteDescription(tree, FoldTree(tree, max_nodes), out);

@@ -31,8 +31,12 @@ TEST(MapNameTest, EveryByteOutsideTheAlphabetBecomesAnUnderscore) {
   struct Case {
     std::string name, mapped;
   } cases[] = {
-      {"readme.txt", "readme.txt"}, {"x_1.Y9", "x_1.Y9"},       {"a b", "a_b"},
-      {"a-b", "a_b"},               {"\xc3\xa9t\xc3\xa9", "__t__"}, {"{x},#;", "_x____"},
+      {"readme.txt", "readme.txt"},
+      {"x_1.Y9", "x_1.Y9"},
+      {"a b", "a_b"},
+      {"a-b", "a_b"},
+      {"\xc3\xa9t\xc3\xa9", "__t__"},
+      {"{x},#;", "_x____"},
       {std::string("a\0b", 3), "a_b"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapName(c.name), c.mapped) << c.name;

@@ -1,0 +1,392 @@
+#include "platform/dirwalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_set>
+
+#include "platform/platform_error.h"
+
+namespace quorbel {
+
+DirTree::Index DirTree::Append(std::string_view name, std::uint8_t kind, std::int64_t size) {
+  if (entries_.size() >= std::numeric_limits<Index>::max()) {
+    throw PlatformError(PlatformError::Kind::kMemory, {}, "Too many directory entries");
+  }
+  // Real names are at most 255 bytes; only a hand-built tree could exceed the field.
+  name = name.substr(0, std::numeric_limits<std::uint16_t>::max());
+  entries_.push_back({size, names_.size(), 0, 0, static_cast<std::uint16_t>(name.size()), kind});
+  names_.append(name);
+  names_.push_back('\0');
+  ++live_count_;
+  return static_cast<Index>(entries_.size() - 1);
+}
+
+DirTree::Index DirTree::AddRoot(std::string_view name) { return Append(name, kDirectoryEntry, 0); }
+
+DirTree::Index DirTree::AddChild(Index dir, std::string_view name, bool is_directory,
+                                 std::int64_t size) {
+  if (entries_[dir].child_count == 0)
+    entries_[dir].first_child = static_cast<Index>(entries_.size());
+  Index child = Append(name, is_directory ? kDirectoryEntry : kFileEntry, is_directory ? 0 : size);
+  ++entries_[dir].child_count;
+  return child;
+}
+
+void DirTree::RemoveChild(Index dir, Index child) {
+  Entry& d = entries_[dir];
+  const Index end = d.first_child + d.child_count;
+  std::move(entries_.begin() + child + 1, entries_.begin() + end, entries_.begin() + child);
+  Entry& unused = entries_[end - 1];
+  unused.kind = kUnusedEntry;
+  unused.child_count = 0;
+  --d.child_count;
+  --live_count_;
+}
+
+void DirTree::SumTotals() {
+  // Children stand after their parents, so one backward pass sees every child's total first.
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    Entry& e = entries_[i];
+    if (e.kind != kDirectoryEntry) continue;
+    std::int64_t total = 0;
+    for (Index c = e.first_child; c < e.first_child + e.child_count; ++c) {
+      const std::int64_t size = entries_[c].size;
+      total = size > std::numeric_limits<std::int64_t>::max() - total
+                  ? std::numeric_limits<std::int64_t>::max()
+                  : total + size;
+    }
+    e.size = total;
+  }
+}
+
+std::string RootName(const std::string& path) {
+  std::string_view p = path;
+  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+  if (p == "/") return "/";
+  std::string_view name = p.substr(p.rfind('/') + 1);  // npos + 1 == 0
+  if (name.empty() || name == "." || name == "..") {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (real != nullptr && std::string_view(real.get()) != path) return RootName(real.get());
+  }
+  return std::string(name);
+}
+
+namespace {
+
+constexpr std::size_t kDirentBufferSize = 64 * 1024;
+// Directories deeper than this above the current one are closed and found again through ".."
+// when the walk climbs back: a deep tree must not exhaust the process's descriptors.
+constexpr std::size_t kMaxHeldDirectories = 48;
+constexpr std::uint64_t kProgressInterval = 4096;
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.ino) * 0x9E3779B97F4A7C15ULL ^
+                                      static_cast<std::uint64_t>(id.dev));
+  }
+};
+
+FileId IdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+// An entry as read from its directory, before it joins the tree in name order.
+struct Pending {
+  std::uint32_t name_offset;  // into Walker::pending_names_
+  std::uint16_t name_length;
+  bool is_directory;
+  bool unreadable;
+  bool multi_linked;
+  std::int64_t size;
+  FileId id;  // only for multi_linked files
+};
+
+class Walker {
+ public:
+  Walker(const std::string& path, const WalkOptions& options)
+      : path_(path), options_(options), buffer_(std::make_unique<char[]>(kDirentBufferSize)) {}
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
+  ~Walker() {
+    for (const Frame& f : stack_) {
+      if (f.fd >= 0) ::close(f.fd);
+    }
+  }
+
+  WalkResult Run();
+
+ private:
+  // One directory on the way from the root to the one being read. Its children are in the tree
+  // already; `next` is the position among them of the next one to look at.
+  struct Frame {
+    DirTree::Index dir;
+    std::uint32_t next;
+    int fd;     // -1 once closed to bound the descriptors held
+    FileId id;  // recorded when the descriptor is closed, to check it when found again
+  };
+
+  void Enter(DirTree::Index child);
+  void Leave();
+  // Reads the directory of the top frame into the tree. Returns 0, or the errno value of a
+  // failure that left the tree as it was.
+  int ReadTopDirectory();
+  bool Excluded(const char* name) const;
+  void CloseOldestHeld();
+  void RestoreTopFd(int child_fd);
+  int ReopenTopFromRoot();
+  void LeaveOut(DirTree::Index child, int errno_value);
+  void Report(const std::string& path, int errno_value);
+  std::string TopPath(std::string_view name = {}) const;
+
+  const std::string& path_;
+  const WalkOptions& options_;
+  DirTree tree_;
+  std::vector<Frame> stack_;
+  std::size_t held_from_ = 0;  // frames from here to the top hold an open descriptor
+  dev_t root_dev_ = 0;
+  std::unordered_set<FileId, FileIdHash> counted_links_;
+  std::unique_ptr<char[]> buffer_;
+  std::vector<Pending> pending_;
+  std::string pending_names_;
+  std::uint64_t seen_ = 0;
+  std::uint64_t next_progress_ = kProgressInterval;
+  std::uint64_t left_out_ = 0;
+};
+
+WalkResult Walker::Run() {
+  int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw PlatformError::FromErrno(path_, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw PlatformError::FromErrno(path_, error);
+  }
+  root_dev_ = st.st_dev;
+  stack_.push_back({tree_.AddRoot(RootName(path_)), 0, fd, IdOf(st)});
+  if (const int error = ReadTopDirectory(); error != 0)
+    throw PlatformError::FromErrno(path_, error);
+  while (!stack_.empty()) {
+    Frame& top = stack_.back();
+    const DirTree::Index first = tree_.FirstChild(top.dir);
+    const std::uint32_t count = tree_.ChildCount(top.dir);
+    while (top.next < count && !tree_.IsDirectory(first + top.next)) ++top.next;
+    if (top.next == count) {
+      Leave();
+    } else {
+      Enter(first + top.next++);
+    }
+  }
+  tree_.SumTotals();
+  return {std::move(tree_), left_out_};
+}
+
+void Walker::Enter(DirTree::Index child) {
+  const int parent_fd = stack_.back().fd;
+  const char* name = tree_.CName(child);
+  int error = options_.simulate_open_error ? options_.simulate_open_error(name) : 0;
+  if (error == 0 && options_.one_file_system) {
+    struct stat st;
+    if (::fstatat(parent_fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+      error = errno;
+    } else if (st.st_dev != root_dev_) {
+      return;  // a mount point: shown, not entered
+    }
+  }
+  int fd = -1;
+  if (error == 0) {
+    fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) error = errno;
+  }
+  if (error != 0) {
+    LeaveOut(child, error);
+    return;
+  }
+  stack_.push_back({child, 0, fd, {}});
+  if (const int read_error = ReadTopDirectory(); read_error != 0) {
+    // The parent still holds its descriptor: only frames above a successful read are closed.
+    ::close(fd);
+    stack_.pop_back();
+    LeaveOut(child, read_error);
+    return;
+  }
+  if (stack_.size() - held_from_ > kMaxHeldDirectories) CloseOldestHeld();
+}
+
+void Walker::Leave() {
+  const Frame done = stack_.back();
+  stack_.pop_back();
+  if (!stack_.empty() && held_from_ >= stack_.size()) {
+    RestoreTopFd(done.fd);
+    held_from_ = stack_.size() - 1;
+  }
+  ::close(done.fd);
+}
+
+int Walker::ReadTopDirectory() {
+  const Frame& top = stack_.back();
+  pending_.clear();
+  pending_names_.clear();
+  for (;;) {
+    const ssize_t n = ::getdents64(top.fd, buffer_.get(), kDirentBufferSize);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + offset);
+      offset += d->d_reclen;
+      const char* name = d->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (!options_.excludes.empty() && Excluded(name)) continue;
+      const std::size_t length = std::strlen(name);
+      pending_.push_back({static_cast<std::uint32_t>(pending_names_.size()),
+                          static_cast<std::uint16_t>(length),
+                          d->d_type == DT_DIR,
+                          false,
+                          false,
+                          0,
+                          {}});
+      pending_names_.append(name, length + 1);
+    }
+  }
+
+  // A directory needs no stat: it has no size of its own, and entering it shows what it is.
+  for (Pending& p : pending_) {
+    if (++seen_ == next_progress_ && options_.on_progress) {
+      options_.on_progress(seen_);
+      next_progress_ += kProgressInterval;
+    }
+    if (p.is_directory) continue;
+    const char* name = pending_names_.data() + p.name_offset;
+    struct stat st;
+    if (::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      Report(TopPath(name), errno);
+      p.unreadable = true;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      p.is_directory = true;
+    } else if (S_ISREG(st.st_mode)) {
+      p.size = options_.size_mode == SizeMode::kApparent
+                   ? static_cast<std::int64_t>(st.st_size)
+                   : static_cast<std::int64_t>(st.st_blocks) * 512;
+      if (st.st_nlink > 1) {
+        p.multi_linked = true;
+        p.id = IdOf(st);
+      }
+    }
+  }
+
+  const char* names = pending_names_.data();
+  std::sort(pending_.begin(), pending_.end(), [names](const Pending& a, const Pending& b) {
+    return std::string_view(names + a.name_offset, a.name_length) <
+           std::string_view(names + b.name_offset, b.name_length);
+  });
+  // Links are counted in name order, not the order of the disk, so that every scan of the
+  // same tree gives every file the same size.
+  for (const Pending& p : pending_) {
+    if (p.unreadable) continue;
+    const bool counted = p.multi_linked && !counted_links_.insert(p.id).second;
+    tree_.AddChild(top.dir, std::string_view(names + p.name_offset, p.name_length), p.is_directory,
+                   counted ? 0 : p.size);
+  }
+  return 0;
+}
+
+bool Walker::Excluded(const char* name) const {
+  for (const std::string& pattern : options_.excludes) {
+    if (::fnmatch(pattern.c_str(), name, 0) == 0) return true;
+  }
+  return false;
+}
+
+void Walker::CloseOldestHeld() {
+  Frame& f = stack_[held_from_++];
+  struct stat st;
+  f.id = ::fstat(f.fd, &st) == 0 ? IdOf(st) : FileId{};
+  ::close(f.fd);
+  f.fd = -1;
+}
+
+void Walker::RestoreTopFd(int child_fd) {
+  Frame& top = stack_.back();
+  int fd = ::openat(child_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && IdOf(st) == top.id) {
+      top.fd = fd;
+      return;
+    }
+    ::close(fd);  // moved or renamed meanwhile: go the long way
+  }
+  top.fd = ReopenTopFromRoot();
+  if (top.fd >= 0) return;
+  // The rest of this directory cannot be reached: its unread subdirectories are left out.
+  const int error = errno;
+  const DirTree::Index first = tree_.FirstChild(top.dir);
+  while (top.next < tree_.ChildCount(top.dir)) {
+    const DirTree::Index child = first + top.next++;
+    if (tree_.IsDirectory(child)) LeaveOut(child, error);
+  }
+}
+
+int Walker::ReopenTopFromRoot() {
+  int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 1; fd >= 0 && i < stack_.size(); ++i) {
+    const int next =
+        ::openat(fd, tree_.CName(stack_[i].dir), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(fd);
+    fd = next;
+    errno = error;
+  }
+  return fd;
+}
+
+void Walker::LeaveOut(DirTree::Index child, int errno_value) {
+  Frame& parent = stack_.back();
+  Report(TopPath(tree_.Name(child)), errno_value);
+  tree_.RemoveChild(parent.dir, child);
+  --parent.next;  // the next sibling has moved into the place of `child`
+}
+
+void Walker::Report(const std::string& path, int errno_value) {
+  ++left_out_;
+  if (options_.on_error) options_.on_error(path, errno_value);
+}
+
+// The path of the top frame's directory, or of `name` in it.
+std::string Walker::TopPath(std::string_view name) const {
+  std::string path = path_;
+  auto append = [&path](std::string_view component) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += component;
+  };
+  for (std::size_t i = 1; i < stack_.size(); ++i) append(tree_.Name(stack_[i].dir));
+  if (!name.empty()) append(name);
+  return path;
+}
+
+}  // namespace
+
+WalkResult WalkDirectory(const std::string& path, const WalkOptions& options) {
+  return Walker(path, options).Run();
+}
+
+}  // namespace quorbel

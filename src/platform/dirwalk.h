@@ -1,0 +1,121 @@
+// Reading a real directory tree into memory, the way `du` sees it: symbolic links are not
+// followed, a file with several hard links counts once, and the walk can stay on one file
+// system and leave names out by pattern. Entries that cannot be read are reported and left out;
+// the walk goes on.
+#ifndef QUORBEL_PLATFORM_DIRWALK_H_
+#define QUORBEL_PLATFORM_DIRWALK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorbel {
+
+/// A directory tree held compactly: one small fixed-size record per entry and all names in one
+/// buffer, so that millions of entries fit. The children of a directory are contiguous and
+/// sorted by the bytes of their names; every child stands after its parent.
+class DirTree {
+ public:
+  using Index = std::uint32_t;
+  static constexpr Index kRoot = 0;
+
+  DirTree() = default;
+  DirTree(DirTree&&) = default;
+  DirTree& operator=(DirTree&&) = default;
+  DirTree(const DirTree&) = delete;
+  DirTree& operator=(const DirTree&) = delete;
+
+  /// Entries in the tree, the root included.
+  std::size_t EntryCount() const { return live_count_; }
+  bool IsDirectory(Index i) const { return entries_[i].kind == kDirectoryEntry; }
+  std::string_view Name(Index i) const {
+    return {names_.data() + entries_[i].name_offset, entries_[i].name_length};
+  }
+  /// The name as a C string, for calls that take one.
+  const char* CName(Index i) const { return names_.data() + entries_[i].name_offset; }
+  /// A file's size; a directory's total once SumTotals has run (saturating at INT64_MAX).
+  std::int64_t Size(Index i) const { return entries_[i].size; }
+  Index FirstChild(Index dir) const { return entries_[dir].first_child; }
+  std::uint32_t ChildCount(Index dir) const { return entries_[dir].child_count; }
+  /// One past the highest index in use; indices of removed entries below it are unused.
+  std::size_t IndexLimit() const { return entries_.size(); }
+  /// Bytes held for entries and names, for measurements.
+  std::size_t BytesReserved() const {
+    return entries_.capacity() * sizeof(Entry) + names_.capacity();
+  }
+
+  // Building. The root comes first; then the children of any directory already in the tree,
+  // all of one directory in a row with no other entry added between them.
+
+  Index AddRoot(std::string_view name);
+  Index AddChild(Index dir, std::string_view name, bool is_directory, std::int64_t size);
+  /// Takes `child` out of `dir`; the later children of `dir` move down one place. Those later
+  /// children must not have children of their own yet.
+  void RemoveChild(Index dir, Index child);
+  /// Sets every directory's size to the sum of its children's sizes.
+  void SumTotals();
+
+ private:
+  static constexpr std::uint8_t kDirectoryEntry = 0;
+  static constexpr std::uint8_t kFileEntry = 1;
+  static constexpr std::uint8_t kUnusedEntry = 2;
+
+  struct Entry {
+    std::int64_t size;
+    std::uint64_t name_offset;  // into names_, which holds each name followed by a 0 byte
+    Index first_child;
+    std::uint32_t child_count;
+    std::uint16_t name_length;
+    std::uint8_t kind;
+  };
+
+  Index Append(std::string_view name, std::uint8_t kind, std::int64_t size);
+
+  std::vector<Entry> entries_;
+  std::string names_;
+  std::size_t live_count_ = 0;
+};
+
+enum class SizeMode {
+  kApparent,   // the length of a regular file
+  kDiskUsage,  // the blocks allocated to it, times 512
+};
+
+struct WalkOptions {
+  SizeMode size_mode = SizeMode::kApparent;
+  /// Directories on another file system than the root's appear, but empty.
+  bool one_file_system = false;
+  /// fnmatch patterns; an entry whose name matches any of them is left out silently.
+  std::vector<std::string> excludes;
+  /// Told of each entry that is left out because it cannot be read: its path (the root's path
+  /// as given, then "/" and the names below it) and the errno value.
+  std::function<void(const std::string& path, int errno_value)> on_error;
+  /// Told the number of entries seen so far, every few thousand entries.
+  std::function<void(std::uint64_t entries)> on_progress;
+  /// Test seam for failures that cannot be provoked (permissions mean nothing to root): given
+  /// the name of a directory about to be opened below the root, a nonzero errno value makes
+  /// that open fail with it.
+  std::function<int(std::string_view name)> simulate_open_error;
+};
+
+struct WalkResult {
+  DirTree tree;            // directory totals summed
+  std::uint64_t left_out;  // entries reported through on_error
+};
+
+/// Walks the directory `path` (a link given as `path` itself is followed) and returns its tree,
+/// the root named by RootName(path). Non-directories other than regular files have size 0, and
+/// so do later links of a file already counted. Throws PlatformError when `path` cannot be
+/// opened as a directory, or memory runs out.
+WalkResult WalkDirectory(const std::string& path, const WalkOptions& options);
+
+/// The name of the directory `path`: its last component, or for ".", ".." and the like the
+/// last component of the real path; "/" for the root of the file system.
+std::string RootName(const std::string& path);
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_PLATFORM_DIRWALK_H_

@@ -1,0 +1,240 @@
+#include "platform/dirwalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform_error.h"
+
+namespace quorbel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tree as one line: a directory as name[children], a file as name:size.
+std::string Dump(const DirTree& tree, DirTree::Index i = DirTree::kRoot) {
+  std::string text(tree.Name(i));
+  if (!tree.IsDirectory(i)) return text + ":" + std::to_string(tree.Size(i));
+  text += "=" + std::to_string(tree.Size(i)) + "[";
+  for (std::uint32_t k = 0; k < tree.ChildCount(i); ++k) {
+    if (k > 0) text += " ";
+    text += Dump(tree, tree.FirstChild(i) + k);
+  }
+  return text + "]";
+}
+
+class DirWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dirwalk_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    root_ = pattern + "/top";
+    fs::create_directory(root_);
+  }
+  void TearDown() override {
+    for (const std::string& dir : locked_) ::chmod(dir.c_str(), 0755);
+    fs::remove_all(fs::path(root_).parent_path());
+  }
+
+  std::string At(const std::string& relative) const { return root_ + "/" + relative; }
+  void File(const std::string& relative, std::size_t size) {
+    std::string bytes(size, 'x');
+    int fd = ::open(At(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << relative;
+    ASSERT_EQ(::write(fd, bytes.data(), size), static_cast<ssize_t>(size));
+    ::close(fd);
+  }
+  void Dir(const std::string& relative) { fs::create_directories(At(relative)); }
+
+  // Makes `relative` fail to open: through permissions when they count, else through the seam.
+  void Lock(const std::string& relative, WalkOptions& options) {
+    if (::geteuid() != 0) {
+      ::chmod(At(relative).c_str(), 0);
+      locked_.push_back(At(relative));
+      return;
+    }
+    const std::string name = fs::path(relative).filename().string();
+    options.simulate_open_error = [name](std::string_view n) { return n == name ? EACCES : 0; };
+  }
+
+  WalkResult Walk(const WalkOptions& options) { return WalkDirectory(root_, options); }
+
+  std::string root_;
+  std::vector<std::string> locked_;
+};
+
+TEST_F(DirWalkTest, ReadsNamesSizesAndKindsInByteOrder) {
+  File("b file", 3);
+  File("a-dash", 5);
+  File("\xc3\xa9t\xc3\xa9", 7);  // UTF-8 bytes sort after ASCII
+  File("B", 1);
+  Dir("empty");
+  Dir("sub/deeper");
+  File("sub/deeper/x", 11);
+  File("sub/y", 2);
+  WalkResult result = Walk({});
+  EXPECT_EQ(Dump(result.tree),
+            "top=29[B:1 a-dash:5 b file:3 empty=0[] sub=13[deeper=11[x:11] y:2] "
+            "\xc3\xa9t\xc3\xa9:7]");
+  EXPECT_EQ(result.tree.EntryCount(), 10u);
+  EXPECT_EQ(result.left_out, 0u);
+}
+
+TEST_F(DirWalkTest, LinksAreNotFollowedAndHardLinksCountOnce) {
+  Dir("loop");
+  fs::create_directory_symlink("..", At("loop/up"));  // a cycle if it were followed
+  File("data", 100);
+  fs::create_symlink("data", At("link"));
+  fs::create_hard_link(At("data"), At("z-second"));
+  fs::create_hard_link(At("data"), At("loop/third"));
+  WalkResult result = Walk({});
+  // The first link in walk order (a directory's files before its subdirectories) counts.
+  EXPECT_EQ(Dump(result.tree), "top=100[data:100 link:0 loop=0[third:0 up:0] z-second:0]");
+}
+
+TEST_F(DirWalkTest, ApparentSizeAndDiskUsage) {
+  File("small", 10);
+  int fd = ::open(At("sparse").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::ftruncate(fd, 1 << 20), 0);
+  ::close(fd);
+  struct stat small, sparse;
+  ASSERT_EQ(::stat(At("small").c_str(), &small), 0);
+  ASSERT_EQ(::stat(At("sparse").c_str(), &sparse), 0);
+
+  EXPECT_EQ(Dump(Walk({}).tree), "top=1048586[small:10 sparse:1048576]");
+  WalkOptions usage;
+  usage.size_mode = SizeMode::kDiskUsage;
+  const std::int64_t small_usage = small.st_blocks * 512, sparse_usage = sparse.st_blocks * 512;
+  EXPECT_EQ(Dump(Walk(usage).tree), "top=" + std::to_string(small_usage + sparse_usage) +
+                                        "[small:" + std::to_string(small_usage) +
+                                        " sparse:" + std::to_string(sparse_usage) + "]");
+}
+
+TEST_F(DirWalkTest, ExcludesMatchNamesAtEveryLevel) {
+  File("keep.txt", 1);
+  File("drop.o", 2);
+  Dir("build");
+  File("build/x", 4);
+  Dir("src");
+  File("src/a.o", 8);
+  File("src/a.c", 16);
+  WalkOptions options;
+  options.excludes = {"*.o", "build"};
+  WalkResult result = Walk(options);
+  EXPECT_EQ(Dump(result.tree), "top=17[keep.txt:1 src=16[a.c:16]]");
+  EXPECT_EQ(result.left_out, 0u);
+}
+
+TEST_F(DirWalkTest, UnreadableDirectoryIsReportedAndLeftOut) {
+  File("a", 1);
+  Dir("b-locked");
+  File("b-locked/hidden", 50);
+  Dir("c");
+  File("c/d", 2);
+  File("e", 4);
+  WalkOptions options;
+  Lock("b-locked", options);
+  std::vector<std::string> errors;
+  options.on_error = [&errors](const std::string& path, int error) {
+    errors.push_back(path + ": " + std::strerror(error));
+  };
+  WalkResult result = Walk(options);
+  EXPECT_EQ(Dump(result.tree), "top=7[a:1 c=2[d:2] e:4]");
+  EXPECT_EQ(result.tree.EntryCount(), 5u);
+  EXPECT_EQ(result.left_out, 1u);
+  EXPECT_EQ(errors, std::vector<std::string>{root_ + "/b-locked: Permission denied"});
+}
+
+TEST_F(DirWalkTest, RootThatCannotBeReadThrows) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"missing", At("nothing"), At("nothing") + ": No such file or directory"},
+      {"file", At("plain"), At("plain") + ": Not a directory"},
+  };
+  File("plain", 1);
+  for (const Case& c : cases) {
+    try {
+      WalkDirectory(c.path, {});
+      ADD_FAILURE() << c.name << ": no exception";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+  }
+}
+
+// Deeper than the walker keeps directories open, with subdirectories left to visit at every
+// level on the way back up: the walk must find each level again and hold few descriptors.
+TEST_F(DirWalkTest, DeepTreeHoldsFewDescriptors) {
+  constexpr int kDepth = 150;
+  std::string path;
+  for (int level = 0; level < kDepth; ++level) {
+    path += (level ? "/" : "") + std::string("d");
+    Dir(path);
+    Dir(path + "_side");
+    File(path + "_side/f", 1);
+  }
+  auto open_fds = [] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) count += entry.exists();
+    return count;
+  };
+  const int before = open_fds();
+  int most = 0;
+  WalkOptions options;
+  options.simulate_open_error = [&](std::string_view) {
+    most = std::max(most, open_fds() - before);
+    return 0;
+  };
+  WalkResult result = Walk(options);
+  EXPECT_EQ(result.tree.EntryCount(), 1u + 3 * kDepth);
+  EXPECT_EQ(result.tree.Size(DirTree::kRoot), kDepth);
+  EXPECT_LE(most, 60);
+  EXPECT_EQ(open_fds(), before);
+  // Every level holds d and d_side, and d_side holds f; the last d is empty.
+  DirTree::Index dir = DirTree::kRoot;
+  for (int level = 0; level < kDepth; ++level) {
+    ASSERT_EQ(result.tree.ChildCount(dir), 2u) << level;
+    EXPECT_EQ(Dump(result.tree, result.tree.FirstChild(dir) + 1), "d_side=1[f:1]") << level;
+    dir = result.tree.FirstChild(dir);
+  }
+  EXPECT_EQ(Dump(result.tree, dir), "d=0[]");
+}
+
+TEST(RootNameTest, LastComponentOfThePath) {
+  const std::string cwd_name = std::filesystem::current_path().filename().string();
+  struct Case {
+    std::string path, name;
+  } cases[] = {
+      {"/a/b", "b"}, {"/a/b/", "b"},  {"b//", "b"},     {"/", "/"},
+      {"//", "/"},   {".", cwd_name}, {"./", cwd_name},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RootName(c.path), c.name) << c.path;
+}
+
+TEST(DirTreeTest, RemovedChildLeavesSiblingsInOrder) {
+  DirTree tree;
+  tree.AddRoot("r");
+  tree.AddChild(DirTree::kRoot, "a", false, 1);
+  const DirTree::Index b = tree.AddChild(DirTree::kRoot, "b", true, 0);
+  tree.AddChild(DirTree::kRoot, "c", false, 4);
+  tree.AddChild(DirTree::kRoot, "d", true, 0);
+  tree.RemoveChild(DirTree::kRoot, b);
+  tree.AddChild(DirTree::kRoot + 3, "e", false, 8);  // d, moved down into b's place
+  tree.SumTotals();
+  EXPECT_EQ(Dump(tree), "r=13[a:1 c:4 d=8[e:8]]");
+  EXPECT_EQ(tree.EntryCount(), 5u);
+}
+
+}  // namespace
+}  // namespace quorbel
