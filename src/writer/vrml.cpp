@@ -1,7 +1,335 @@
 #include "writer/vrml.h"
 
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/calc.h"
+#include "core/Konstant.h"
+#include "writer/handy.h"
+
 namespace quorbel {
 
-void WriteWorld(const TGenSettings&, const TreeModel&, Reporter&, bool&) {}
+void TItemWriter::WriteItem(int delta, std::initializer_list<std::string_view> text) {
+  if (delta < 0) --indent_level_;
+  bool header_line = false;
+  for (std::string_view piece : text) {
+    if (!piece.empty()) {
+      header_line = piece.front() == '#';
+      break;
+    }
+  }
+  if (readable_ || header_line) {
+    PutSpaces(world_file_, 3 * indent_level_);
+    for (std::string_view piece : text) world_file_.Write(piece);
+    world_file_.NewLine();
+  } else {
+    for (std::string_view piece : text) world_file_.Write(piece);
+    world_file_.Put(' ');
+  }
+  if (delta > 0) ++indent_level_;
+}
+
+namespace {
+
+// The fixed interaction fragments, named the way users see them.
+constexpr std::string_view kConnectInc = "Inc\\connect.inc";
+constexpr std::string_view kToggleInc = "Inc\\toggle.inc";
+constexpr std::string_view kHudInc = "Inc\\hud.inc";
+constexpr std::string_view kRotateInc = "Inc\\rotate.inc";
+
+// A number's text held on the stack, usable as one piece of an item.
+struct TNumberText {
+  char text[kRealTextCapacity];
+  std::size_t length = 0;
+  operator std::string_view() const { return {text, length}; }
+};
+
+TNumberText WholeText(std::int64_t value) {
+  TNumberText number;
+  number.length = static_cast<std::size_t>(
+      std::to_chars(number.text, number.text + sizeof number.text, value).ptr - number.text);
+  return number;
+}
+
+// A directory whose children are being written: the X translation shared by all of them,
+// its child count and the index (#3) of the next child, counting down to 1.
+struct TOpenDirectory {
+  double X;
+  std::int32_t ChildCount;
+  std::int32_t NextIndex;
+};
+
+// One world: the file, the indentation, the node numbers and the compiled formulas, all of
+// which live exactly as long as one WriteWorld call.
+class TWorldWriter {
+ public:
+  TWorldWriter(const TGenSettings& settings, const TreeModel& tree, Reporter& reporter,
+               bool& run_ok)
+      : Settings(settings), Tree(tree), reporter_(reporter), RunOk(run_ok) {}
+
+  void WriteWorld() {
+    TextDecimals = Settings.Precision;
+    PrepareWorld();
+    if (RunOk) {
+      WriteHeader();
+      WritePrototypes();
+      const TNode* cursor = Tree.LastNode;
+      if (cursor != nullptr) WriteNode(cursor, 0);
+      WriteRoutes(Tree.LastNode);
+    }
+    CloseOutput();
+  }
+
+ private:
+  void WriteItem(int delta, std::string_view text) { items_->WriteItem(delta, text); }
+  void WriteItem(int delta, std::initializer_list<std::string_view> text) {
+    items_->WriteItem(delta, text);
+  }
+
+  TNumberText Real(double x) const {
+    TNumberText number;
+    number.length =
+        static_cast<std::size_t>(RealTextTo(number.text, x, TextDecimals) - number.text);
+    return number;
+  }
+
+  bool CopyIntoWorld(std::string_view name) { return CopyInclude(name, *WorldFile, reporter_); }
+
+  double Eval(int k, std::int32_t p1, std::int32_t p2, std::int32_t p3) const {
+    return EvalExpr(CompiledFormulas, k, p1, p2, p3);
+  }
+
+  void PrepareWorld() {
+    WorldFile.emplace(Settings.OutputName);
+    items_.emplace(*WorldFile, Settings.Readable);
+    NodeCounter = -1;
+    const std::string* texts[4] = {&Settings.ScaleText, &Settings.TransXText, &Settings.TransYText,
+                                   &Settings.TransZText};
+    for (int k = 0; k < 4; ++k) {
+      std::string text = *texts[k];  // the compiler strips its blanks
+      bool ok = false;
+      CompileExpr(CompiledFormulas[k], text, ok);
+      if (!ok) {
+        reporter_.ReportError(std::string("Function ") + FormulaName[k] + " is not correct.", "",
+                              TButtonKind::bkCancel);
+      }
+      RunOk = RunOk && ok;
+    }
+  }
+
+  void WriteHeader() {
+    WriteItem(0, "#VRML V2.0 utf8");
+    WriteItem(0, "#");
+    WriteItem(0, {"# ", kProductName, kVersionText});
+    WriteItem(+1, "WorldInfo {");
+    WriteItem(0, "title \"Cone Trees\"");
+    WriteItem(0, "info [\"Quorbel world\"]");
+    WriteItem(-1, "}");
+    if (Settings.Background && RunOk) RunOk = CopyIntoWorld(Settings.BackgroundIncName);
+  }
+
+  void WritePrototypes() {
+    WriteItem(0, "PROTO DrawDir [ field SFVec3f scale 1 1 1");
+    WriteItem(+1, "             field MFString filename \"\" ] {");
+    WriteItem(+1, "Transform {");
+    WriteItem(0, "scale IS scale");
+    WriteItem(+1, "children [");
+    if (RunOk) RunOk = CopyIntoWorld(Settings.NodeIncName);
+    WriteItem(-1, "]");
+    WriteItem(-1, "}");
+    WriteItem(-1, "}");
+    WriteItem(+1, "PROTO DrawFile [ field SFVec3f scale 1 1 1");
+    WriteItem(0, "              field MFString filename \"\"");
+    WriteItem(0, "              field SFColor leafColor 0 0 1");
+    WriteItem(-1, "]");
+    WriteItem(+1, "{");
+    WriteItem(+1, "Transform {");
+    WriteItem(0, "scale IS scale");
+    WriteItem(+1, "children [");
+    if (RunOk) RunOk = CopyIntoWorld(Settings.LeafIncName);
+    WriteItem(-1, "]");
+    WriteItem(-1, "}");
+    WriteItem(-1, "}");
+    // A missing fragment is reported but leaves the run's result alone.
+    if (Settings.Connections) CopyIntoWorld(kConnectInc);
+    if (Settings.Dispose) CopyIntoWorld(kToggleInc);
+    if (Settings.Hud) CopyIntoWorld(kHudInc);
+    if (Settings.Rotate) CopyIntoWorld(kRotateInc);
+    WriteItem(+1, "Group {");
+    WriteItem(+1, "children [");
+  }
+
+  // Writes the node under `cursor` and its whole subtree, as a recursion over the levels
+  // would, but with the open directories on an explicit stack so that the depth of the tree
+  // costs heap, not call stack. On return `cursor` stands on the last node of the subtree.
+  void WriteNode(const TNode*& cursor, std::int32_t depth) {
+    std::vector<TOpenDirectory> open;
+    BeginNode(*cursor, depth, open);
+    while (!open.empty()) {
+      std::int32_t parent_depth = depth + static_cast<std::int32_t>(open.size()) - 1;
+      TOpenDirectory& parent = open.back();
+      if (parent.NextIndex == 0) {
+        EndDirectory();
+        open.pop_back();
+        if (!open.empty()) EndChild();
+        continue;
+      }
+      std::int32_t i = parent.NextIndex--;
+      BeginChild(parent.X, parent.ChildCount, parent_depth, i);
+      cursor = cursor->Next;
+      if (!BeginNode(*cursor, parent_depth + 1, open)) EndChild();
+    }
+  }
+
+  // Everything of `node` before its children: the numbered interaction nodes, the shape and,
+  // for a directory with children, the opening of its Switch and Transform, which is then
+  // pushed on `open`. Returns whether it was.
+  bool BeginNode(const TNode& node, std::int32_t depth, std::vector<TOpenDirectory>& open) {
+    const std::int32_t n = node.ChildCount;
+    const bool directory = node.Kind == kDirectory;
+    TNumberText k;
+    if (Settings.Dispose || Settings.Hud || Settings.Rotate) {
+      k = WholeText(++NodeCounter);
+      WriteItem(0, {"DEF Touch", k, " TouchSensor { }"});
+      if (Settings.Dispose && directory) WriteItem(0, {"DEF Toggle", k, " ToggleScript { }"});
+      if (Settings.Hud) {
+        WriteItem(+1, {"DEF ShowFilename", k, " ShowFilename {"});
+        WriteItem(0, {" filename \"", node.Info.Name, "\""});
+        WriteItem(0, {" filesize \"", WholeText(node.Info.Size), " ", Settings.SizeUnit, "\""});
+        WriteItem(-1, "}");
+      }
+      if (Settings.Rotate && directory) {
+        WriteItem(+1, {"DEF Rotate", k, " RotateProto {"});
+        WriteItem(0, {"nrChildren ", WholeText(n)});
+        WriteItem(0, {"rotateSpeed ", Real(Settings.RotateSpeed)});
+        WriteItem(-1, "}");
+      }
+    }
+    WriteNodeShape(node, depth);
+    if (n <= 0) return false;
+    if (Settings.Dispose) {
+      WriteItem(+1, {"DEF Switch", k, " Switch {"});
+      WriteItem(0, "whichChoice 0");
+      WriteItem(+1, "choice [");
+    }
+    if (Settings.Rotate) {
+      WriteItem(+1, {"DEF Trans", k, " Transform {"});
+    } else {
+      WriteItem(+1, "Transform {");
+    }
+    double X = Eval(1, depth, n, 0);
+    WriteItem(0, {"translation ", Real(X), " 0 0"});
+    WriteItem(+1, "children [");
+    open.push_back({X, n, n});
+    return true;
+  }
+
+  // The Transform that places child `i` of a directory at `depth`, up to its children list.
+  void BeginChild(double X, std::int32_t n, std::int32_t depth, std::int32_t i) {
+    WriteItem(+1, "Transform {");
+    double Y = Eval(2, depth, n, i);
+    double Z = Eval(3, depth, n, i);
+    WriteItem(0, {"translation 0 ", Real(Y), " ", Real(Z)});
+    WriteItem(+1, "children [");
+    WriteConnection(X, Y, Z);
+  }
+
+  void EndChild() {
+    WriteItem(-1, "]");
+    WriteItem(-1, "}");
+  }
+
+  void EndDirectory() {
+    WriteItem(-1, "]");
+    WriteItem(-1, "}");
+    if (Settings.Dispose) {
+      WriteItem(-1, "]");
+      WriteItem(-1, "}");
+    }
+  }
+
+  void WriteNodeShape(const TNode& node, std::int32_t depth) {
+    double s = Eval(0, depth, 0, 0);
+    if (node.Kind == kDirectory) {
+      WriteItem(+1, "DrawDir {");
+    } else {
+      WriteItem(+1, "DrawFile {");
+      if (Settings.ColorLeaf) {
+        std::int64_t size = node.Info.Size;
+        WriteItem(0, {"leafColor ", Real(LeafChannel(Settings.Red0, Settings.Red1, size)), " ",
+                      Real(LeafChannel(Settings.Green0, Settings.Green1, size)), " ",
+                      Real(LeafChannel(Settings.Blue0, Settings.Blue1, size))});
+      }
+    }
+    TNumberText scale = Real(s);
+    WriteItem(0, {"scale ", scale, " ", scale, " ", scale});
+    WriteItem(0, {"filename \"", node.Info.Name, "\""});
+    WriteItem(-1, "}");
+  }
+
+  // One channel of a file's colour, from the start colour at size 0 to the end colour at the
+  // largest size. When no file has a size above 0 there is nothing to spread over, and every
+  // file takes the start colour rather than failing the run on a division by zero.
+  double LeafChannel(double c0, double c1, std::int64_t size) const {
+    double t = c0;
+    if (Tree.MaxFileSize != 0) {
+      t = (c1 - c0) / static_cast<double>(Tree.MaxFileSize);
+      t = t * static_cast<double>(size);
+      t = t + c0;
+    }
+    return t / 256;
+  }
+
+  void WriteConnection(double X, double Y, double Z) {
+    if (!Settings.Connections) return;
+    WriteItem(0,
+              {"ConnectionLine { point [ 0 0 0, ", Real(-X), " ", Real(-Y), " ", Real(-Z), " ] }"});
+  }
+
+  void WriteRoutes(const TNode* cursor) {
+    WriteItem(-1, "]");
+    WriteItem(-1, "}");
+    for (std::int32_t i = 0; i <= NodeCounter; ++i) {
+      const TNode& node = *cursor;
+      TNumberText k = WholeText(i);
+      bool expandable = node.Kind == kDirectory && node.ChildCount > 0;
+      if (Settings.Dispose && expandable) {
+        WriteItem(0, {"ROUTE Touch", k, ".", Settings.ToggleEvent, " TO Toggle", k, ".aBool"});
+        WriteItem(0, {"ROUTE Toggle", k, ".whichChoice TO Switch", k, ".whichChoice"});
+      }
+      if (Settings.Hud) {
+        WriteItem(0, {"ROUTE Touch", k, ".", Settings.HudEvent, " TO ShowFilename", k, ".aBool"});
+        WriteItem(0, {"ROUTE ShowFilename", k, ".string TO HudText.string"});
+      }
+      if (Settings.Rotate && expandable) {
+        WriteItem(0, {"ROUTE Touch", k, ".", Settings.RotateEvent, " TO Rotate", k, ".aBool"});
+        WriteItem(0, {"ROUTE Rotate", k, ".set_rotation TO Trans", k, ".set_rotation"});
+      }
+      cursor = cursor->Next;
+    }
+  }
+
+  void CloseOutput() { WorldFile->Close(); }
+
+  const TGenSettings& Settings;
+  const TreeModel& Tree;
+  Reporter& reporter_;
+  bool& RunOk;
+  int TextDecimals = 0;
+  std::int32_t NodeCounter = -1;
+  TCompiledFormulas CompiledFormulas;
+  std::optional<TextWriter> WorldFile;
+  std::optional<TItemWriter> items_;
+};
+
+}  // namespace
+
+void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
+                bool& RunOk) {
+  TWorldWriter(Settings, Tree, reporter, RunOk).WriteWorld();
+}
 
 }  // namespace quorbel

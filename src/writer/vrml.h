@@ -2,16 +2,44 @@
 #ifndef QUORBEL_WRITER_VRML_H_
 #define QUORBEL_WRITER_VRML_H_
 
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
 #include "core/error.h"
 #include "core/types.h"
+#include "platform/textfile.h"
 
 namespace quorbel {
 
 /// Writes the world of `Tree` (whose LastNode is the root) to Settings.OutputName. Clears
 /// `RunOk` for a faulty formula or a missing background, node or leaf include, after
-/// reporting it. Throws PlatformError on an input/output failure or a formula overflow.
+/// reporting it. Throws PlatformError on an input/output failure or a formula overflow; the
+/// world file is closed by then.
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
                 bool& RunOk);
+
+/// The item layer of a world file. An item is one non-empty piece of VRML text, given whole or
+/// as pieces that are joined without a separator. Readable: every item on a line of its own,
+/// indented 3 blanks per level. Packed: every item followed by one blank and no line end; only
+/// items that begin with "#" (the header) get their own line in both forms.
+class TItemWriter {
+ public:
+  /// `WorldFile` must outlive the writer.
+  TItemWriter(TextWriter& WorldFile, bool Readable) : world_file_(WorldFile), readable_(Readable) {}
+
+  /// Writes one item. `delta` -1 steps out a level before it is written, +1 steps in after.
+  void WriteItem(int delta, std::string_view text) { WriteItem(delta, {text}); }
+  void WriteItem(int delta, std::initializer_list<std::string_view> text);
+
+  /// The level at which the next item is written; 0 at the start of a world.
+  std::int32_t IndentLevel() const { return indent_level_; }
+
+ private:
+  TextWriter& world_file_;
+  bool readable_;
+  std::int32_t indent_level_ = 0;
+};
 
 }  // namespace quorbel
 

@@ -1,0 +1,175 @@
+#include "writer/handy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "writer/writer_test_support.h"
+
+namespace quorbel {
+namespace {
+
+using testing::RecordingReporter;
+using testing::ScratchDir;
+using testing::TReport;
+using testing::WriteWholeFile;
+
+struct RealCase {
+  const char* name;
+  double x;
+  int decimals;
+  const char* text;
+};
+
+const RealCase kRealCases[] = {
+    {"zero", 0, 2, "0.00"},
+    {"whole", 3, 2, "3.00"},
+    {"quarter", 0.25, 2, "0.25"},
+    {"tie_below_one_goes_up", 0.005, 2, "0.01"},
+    {"binary_tie_goes_up", 0.125, 2, "0.13"},
+    {"trailing_zero", 1234.5, 2, "1234.50"},
+    {"carry_adds_digit", 9.996, 2, "10.00"},
+    {"carry_through_nines", 99.995, 2, "100.00"},
+    {"carry_below_one", 0.9999999999999999, 2, "1.00"},
+    {"negative_rounds_to_zero", -0.004, 2, "-0.00"},
+    {"negative_zero", -0.0, 2, "-0.00"},
+    {"tiny_negative", -1e-20, 20, "-0.00000000000000000000"},
+    {"no_decimals_down", 0.4, 0, "0"},
+    {"no_decimals_up", 0.5, 0, "1"},
+    {"no_decimals_tie", 2.5, 0, "3"},
+    {"no_decimals_negative_tie", -2.5, 0, "-3"},
+    {"binary_below_tie", 2.675, 2, "2.67"},
+    {"binary_below_tie_2", 1.005, 2, "1.00"},
+    {"first_stage_lifts_to_tie", 0.45, 1, "0.5"},
+    {"first_stage_keeps_below", 0.285, 2, "0.28"},
+    {"third_with_zeros_behind", 1.0 / 3.0, 20, "0.33333333333333331000"},
+    {"seventeen_decimals", 0.1, 17, "0.10000000000000001"},
+    {"eighteen_decimals", 0.1, 18, "0.100000000000000010"},
+    {"first_stage_tie_to_even", 1 + std::ldexp(1.0, -18), 17, "1.00000381469726562"},
+    {"first_stage_tie_padded", 1 + std::ldexp(1.0, -18), 18, "1.000003814697265620"},
+    {"many_decimals", 123456789.123456789, 10, "123456789.1234567910"},
+    {"large_whole", 1e15, 2, "1000000000000000.00"},
+    {"beyond_eighteen_digits", 123456789012345678901234.0, 2, "123456789012345686000000.00"},
+    {"just_below_exponent_form", std::ldexp(1.0, 120) - std::ldexp(1.0, 67), 2,
+     "1329227995784915730000000000000000000.00"},
+    {"colour_channel_2", 255.0 / 256, 2, "1.00"},
+    {"colour_channel_4", 255.0 / 256, 4, "0.9961"},
+    {"subnormal", 5e-324, 2, "0.00"},
+    {"exponent_form_from_2_120", std::ldexp(1.0, 120), 2, " 1.3E+0036"},
+    {"exponent_form", 1.5e40, 2, " 1.5E+0040"},
+    {"exponent_form_negative", -1.5e40, 5, "-1.5E+0040"},
+    {"exponent_form_carry", 9.96e40, 2, " 1.0E+0041"},
+    {"exponent_form_largest", std::numeric_limits<double>::max(), 0, " 1.8E+0308"},
+};
+
+TEST(RealTextTest, Table) {
+  for (const RealCase& c : kRealCases) {
+    EXPECT_EQ(RealText(c.x, c.decimals), c.text) << c.name;
+    EXPECT_EQ(internal::RealTextByDigits(c.x, c.decimals), c.text) << c.name;
+  }
+}
+
+TEST(RealTextTest, DecimalsAbove216ActAs216) {
+  std::string expected = "0." + std::string(216, '0');
+  EXPECT_EQ(RealText(0, 216), expected);
+  EXPECT_EQ(RealText(0, 255), expected);
+  EXPECT_EQ(RealText(-0.5, 255), "-0.5" + std::string(215, '0'));
+}
+
+// The fast paths must give exactly what the first stage's digits give, over values of every
+// magnitude and the binary fractions whose decimal forms end in ties.
+TEST(RealTextTest, FastPathsAgreeWithDigits) {
+  std::mt19937_64 random(20240601);
+  std::uniform_real_distribution<double> exponent(-25, 40);
+  std::uniform_int_distribution<int> decimals(0, 20);
+  for (int n = 0; n < 300000; ++n) {
+    double x = std::pow(10.0, exponent(random)) * (random() % 2 == 0 ? 1 : -1);
+    int d = decimals(random);
+    ASSERT_EQ(RealText(x, d), internal::RealTextByDigits(x, d)) << x << " with " << d;
+  }
+  for (int shift = 1; shift <= 60; ++shift) {
+    for (std::int64_t m = 1; m < 400; ++m) {
+      double x = std::ldexp(static_cast<double>(m), -shift) + static_cast<double>(m % 7);
+      for (int d = 0; d <= 18; ++d) {
+        ASSERT_EQ(RealText(x, d), internal::RealTextByDigits(x, d)) << x << " with " << d;
+      }
+    }
+  }
+}
+
+TEST(SpacesTest, CountsDownToNothing) {
+  EXPECT_EQ(Spaces(6), "      ");
+  EXPECT_EQ(Spaces(0), "");
+  EXPECT_EQ(Spaces(-3), "");
+}
+
+struct CopyCase {
+  const char* name;
+  std::string file;
+  std::string copied;
+};
+
+TEST(CopyIncludeTest, LineEnds) {
+  const CopyCase cases[] = {
+      {"crlf_is_byte_for_byte", "a b\r\n\r\nc\r\n", "a b\r\n\r\nc\r\n"},
+      {"lone_lf_belongs_to_line", "one\ntwo\r\n", "one\ntwo\r\n"},
+      {"lone_cr_ends_line", "one\rtwo\r\n", "one\r\ntwo\r\n"},
+      {"cr_cr_lf_is_two_lines", "a\r\r\nb\r\n", "a\r\n\r\nb\r\n"},
+      {"last_line_gets_end", "last", "last\r\n"},
+      {"lf_at_end_then_end", "a\n", "a\n\r\n"},
+      {"empty_file", "", ""},
+      {"ctrl_z_ends_file",
+       "a\r\nb\x1a"
+       "c\r\n",
+       "a\r\nb\r\n"},
+      {"ctrl_z_after_line_end", "a\r\n\x1a\r\nrest", "a\r\n"},
+      {"long_line", std::string(300000, 'x'), std::string(300000, 'x') + "\r\n"},
+  };
+  ScratchDir dir;
+  for (const CopyCase& c : cases) {
+    WriteWholeFile(dir.path() / "Inc" / "case.inc", c.file);
+    std::string out;
+    TextWriter target(&out);
+    RecordingReporter reporter;
+    EXPECT_TRUE(CopyInclude("Inc\\case.inc", target, reporter)) << c.name;
+    target.Close();
+    EXPECT_EQ(out, c.copied) << c.name;
+    EXPECT_TRUE(reporter.reports.empty()) << c.name;
+  }
+}
+
+TEST(CopyIncludeTest, MissingFileIsReportedAsTyped) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "Bckgrnd" / "folder.inc");
+  for (const char* name : {"Bckgrnd\\none.inc", "Bckgrnd\\folder.inc", ""}) {
+    std::string out;
+    TextWriter target(&out);
+    RecordingReporter reporter;
+    EXPECT_FALSE(CopyInclude(name, target, reporter)) << name;
+    target.Close();
+    EXPECT_EQ(out, "") << name;
+    EXPECT_EQ(
+        reporter.reports,
+        (std::vector<TReport>{{std::string(name) + " does not exist.", "", TButtonKind::bkCancel}}))
+        << name;
+  }
+}
+
+TEST(CopyIncludeTest, FallsBackToDataFolder) {
+  ScratchDir dir;
+  WriteWholeFile(dir.path() / "data" / "Node" / "shipped.inc", "SHIPPED\r\n");
+  ::setenv("QUORBEL_DATA_DIR", (dir.path() / "data").c_str(), 1);
+  std::string out;
+  TextWriter target(&out);
+  RecordingReporter reporter;
+  EXPECT_TRUE(CopyInclude("Node\\shipped.inc", target, reporter));
+  target.Close();
+  EXPECT_EQ(out, "SHIPPED\r\n");
+}
+
+}  // namespace
+}  // namespace quorbel

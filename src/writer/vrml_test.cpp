@@ -1,0 +1,619 @@
+#include "writer/vrml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform_error.h"
+#include "writer/writer_test_support.h"
+
+namespace quorbel {
+namespace {
+
+using testing::CrLfLines;
+using testing::ReadWholeFile;
+using testing::RecordingReporter;
+using testing::ScratchDir;
+using testing::TReport;
+using testing::WriteWholeFile;
+
+// One node of a tree built by hand, in pre-order.
+struct NodeRow {
+  std::uint8_t kind;
+  const char* name;
+  std::int32_t children;
+  std::int64_t size;
+};
+
+void BuildTree(TreeModel& tree, const std::vector<NodeRow>& rows) {
+  tree.Reset();
+  for (const NodeRow& row : rows) {
+    TNode* node = tree.NewNode(row.kind, row.name);
+    node->ChildCount = row.children;
+    node->Info.Size = row.size;
+    if (row.kind == kFile && row.size > tree.MaxFileSize) tree.MaxFileSize = row.size;
+  }
+  tree.LastNode = tree.FirstNode;  // where the parser leaves it
+}
+
+// root [ { a.txt , #10 } { b.txt , #20 } ] ;
+const std::vector<NodeRow> kTwoFiles = {
+    {kDirectory, "root", 2, 30}, {kFile, "a.txt", 0, 10}, {kFile, "b.txt", 0, 20}};
+
+// root [ docs [ { readme.txt , #120 } { notes , #30 } ] { empty } src [ ] ] ;
+const std::vector<NodeRow> kDocsTree = {{kDirectory, "root", 3, 150},  {kDirectory, "docs", 2, 150},
+                                        {kFile, "readme.txt", 0, 120}, {kFile, "notes", 0, 30},
+                                        {kFile, "empty", 0, 0},        {kDirectory, "src", 0, 0}};
+
+// The include files of the default settings, each one recognisable line.
+void WriteFixtureIncludes(const ScratchDir& dir) {
+  WriteWholeFile(dir.path() / "Bckgrnd" / "bckgrnd1.inc", "BG\r\n");
+  WriteWholeFile(dir.path() / "Node" / "sphere.inc", "SPHERE\r\n");
+  WriteWholeFile(dir.path() / "Node" / "box.inc", "BOX\r\n");
+  WriteWholeFile(dir.path() / "Inc" / "connect.inc", "CONNECT\r\n");
+  WriteWholeFile(dir.path() / "Inc" / "toggle.inc", "TOGGLE\r\n");
+  WriteWholeFile(dir.path() / "Inc" / "hud.inc", "HUD\r\n");
+  WriteWholeFile(dir.path() / "Inc" / "rotate.inc", "ROTATE\r\n");
+}
+
+struct WorldResult {
+  bool RunOk;
+  std::vector<TReport> reports;
+  std::string world;
+};
+
+WorldResult Write(const TGenSettings& settings, const std::vector<NodeRow>& rows) {
+  TreeModel tree;
+  BuildTree(tree, rows);
+  RecordingReporter reporter;
+  bool run_ok = true;
+  WriteWorld(settings, tree, reporter, run_ok);
+  return {run_ok, reporter.reports, ReadWholeFile(settings.OutputName)};
+}
+
+TGenSettings ReadableDefaults() {
+  TGenSettings settings = DefaultSettings();
+  settings.Readable = true;
+  return settings;
+}
+
+// Header, background and prototypes of a readable world, up to the include files that follow
+// the prototypes.
+const std::vector<std::string> kReadableStart = {
+    "#VRML V2.0 utf8",
+    "#",
+    "# Quorbel0.12",
+    "WorldInfo {",
+    "   title \"Cone Trees\"",
+    "   info [\"Quorbel world\"]",
+    "}",
+    "BG",
+    "PROTO DrawDir [ field SFVec3f scale 1 1 1",
+    "             field MFString filename \"\" ] {",
+    "   Transform {",
+    "      scale IS scale",
+    "      children [",
+    "SPHERE",
+    "      ]",
+    "   }",
+    "}",
+    "PROTO DrawFile [ field SFVec3f scale 1 1 1",
+    "                 field MFString filename \"\"",
+    "                 field SFColor leafColor 0 0 1",
+    "]",
+    "{",
+    "   Transform {",
+    "      scale IS scale",
+    "      children [",
+    "BOX",
+    "      ]",
+    "   }",
+    "}",
+};
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(WriteWorldTest, TwoFilesWithDefaultsReadable) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  WorldResult result = Write(ReadableDefaults(), kTwoFiles);
+  EXPECT_TRUE(result.RunOk);
+  EXPECT_TRUE(result.reports.empty());
+  EXPECT_EQ(result.world,
+            CrLfLines(Joined(
+                kReadableStart,
+                {
+                    "CONNECT",
+                    "TOGGLE",
+                    "Group {",
+                    "   children [",
+                    "      DEF Touch0 TouchSensor { }",
+                    "      DEF Toggle0 ToggleScript { }",
+                    "      DrawDir {",
+                    "         scale 0.80 0.80 0.80",
+                    "         filename \"root\"",
+                    "      }",
+                    "      DEF Switch0 Switch {",
+                    "         whichChoice 0",
+                    "         choice [",
+                    "            Transform {",
+                    "               translation 3.00 0 0",
+                    "               children [",
+                    "                  Transform {",
+                    "                     translation 0 -0.00 1.50",
+                    "                     children [",
+                    "                        ConnectionLine { point [ 0 0 0, -3.00 0.00 -1.50 ] }",
+                    "                        DEF Touch1 TouchSensor { }",
+                    "                        DrawFile {",
+                    "                           scale 0.40 0.40 0.40",
+                    "                           filename \"a.txt\"",
+                    "                        }",
+                    "                     ]",
+                    "                  }",
+                    "                  Transform {",
+                    "                     translation 0 0.00 -1.50",
+                    "                     children [",
+                    "                        ConnectionLine { point [ 0 0 0, -3.00 -0.00 1.50 ] }",
+                    "                        DEF Touch2 TouchSensor { }",
+                    "                        DrawFile {",
+                    "                           scale 0.40 0.40 0.40",
+                    "                           filename \"b.txt\"",
+                    "                        }",
+                    "                     ]",
+                    "                  }",
+                    "               ]",
+                    "            }",
+                    "         ]",
+                    "      }",
+                    "   ]",
+                    "}",
+                    "ROUTE Touch0.isActive TO Toggle0.aBool",
+                    "ROUTE Toggle0.whichChoice TO Switch0.whichChoice",
+                })));
+}
+
+TEST(WriteWorldTest, TwoFilesWithEveryOptionReadable) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Hud = settings.Rotate = settings.ColorLeaf = true;
+  settings.SizeUnit = "KB";
+  WorldResult result = Write(settings, kTwoFiles);
+  EXPECT_TRUE(result.RunOk);
+  EXPECT_TRUE(result.reports.empty());
+  EXPECT_EQ(result.world,
+            CrLfLines(Joined(
+                kReadableStart,
+                {
+                    "CONNECT",
+                    "TOGGLE",
+                    "HUD",
+                    "ROTATE",
+                    "Group {",
+                    "   children [",
+                    "      DEF Touch0 TouchSensor { }",
+                    "      DEF Toggle0 ToggleScript { }",
+                    "      DEF ShowFilename0 ShowFilename {",
+                    "          filename \"root\"",
+                    "          filesize \"30 KB\"",
+                    "      }",
+                    "      DEF Rotate0 RotateProto {",
+                    "         nrChildren 2",
+                    "         rotateSpeed 1.00",
+                    "      }",
+                    "      DrawDir {",
+                    "         scale 0.80 0.80 0.80",
+                    "         filename \"root\"",
+                    "      }",
+                    "      DEF Switch0 Switch {",
+                    "         whichChoice 0",
+                    "         choice [",
+                    "            DEF Trans0 Transform {",
+                    "               translation 3.00 0 0",
+                    "               children [",
+                    "                  Transform {",
+                    "                     translation 0 -0.00 1.50",
+                    "                     children [",
+                    "                        ConnectionLine { point [ 0 0 0, -3.00 0.00 -1.50 ] }",
+                    "                        DEF Touch1 TouchSensor { }",
+                    "                        DEF ShowFilename1 ShowFilename {",
+                    "                            filename \"a.txt\"",
+                    "                            filesize \"10 KB\"",
+                    "                        }",
+                    "                        DrawFile {",
+                    "                           leafColor 0.50 0.50 0.50",
+                    "                           scale 0.40 0.40 0.40",
+                    "                           filename \"a.txt\"",
+                    "                        }",
+                    "                     ]",
+                    "                  }",
+                    "                  Transform {",
+                    "                     translation 0 0.00 -1.50",
+                    "                     children [",
+                    "                        ConnectionLine { point [ 0 0 0, -3.00 -0.00 1.50 ] }",
+                    "                        DEF Touch2 TouchSensor { }",
+                    "                        DEF ShowFilename2 ShowFilename {",
+                    "                            filename \"b.txt\"",
+                    "                            filesize \"20 KB\"",
+                    "                        }",
+                    "                        DrawFile {",
+                    "                           leafColor 0.00 0.00 0.00",
+                    "                           scale 0.40 0.40 0.40",
+                    "                           filename \"b.txt\"",
+                    "                        }",
+                    "                     ]",
+                    "                  }",
+                    "               ]",
+                    "            }",
+                    "         ]",
+                    "      }",
+                    "   ]",
+                    "}",
+                    "ROUTE Touch0.isActive TO Toggle0.aBool",
+                    "ROUTE Toggle0.whichChoice TO Switch0.whichChoice",
+                    "ROUTE Touch0.isOver TO ShowFilename0.aBool",
+                    "ROUTE ShowFilename0.string TO HudText.string",
+                    "ROUTE Touch0.isActive TO Rotate0.aBool",
+                    "ROUTE Rotate0.set_rotation TO Trans0.set_rotation",
+                    "ROUTE Touch1.isOver TO ShowFilename1.aBool",
+                    "ROUTE ShowFilename1.string TO HudText.string",
+                    "ROUTE Touch2.isOver TO ShowFilename2.aBool",
+                    "ROUTE ShowFilename2.string TO HudText.string",
+                })));
+}
+
+TEST(WriteWorldTest, TwoFilesPacked) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  WorldResult result = Write(DefaultSettings(), kTwoFiles);
+  EXPECT_TRUE(result.RunOk);
+  const std::string blanks14(14, ' '), blanks15(15, ' ');
+  EXPECT_EQ(result.world,
+            "#VRML V2.0 utf8\r\n#\r\n# Quorbel0.12\r\n"
+            "WorldInfo { title \"Cone Trees\" info [\"Quorbel world\"] } BG\r\n"
+            "PROTO DrawDir [ field SFVec3f scale 1 1 1" +
+                blanks14 +
+                "field MFString filename \"\" ] { Transform { scale IS scale children [ SPHERE\r\n"
+                "] } } PROTO DrawFile [ field SFVec3f scale 1 1 1" +
+                blanks15 + "field MFString filename \"\"" + blanks15 +
+                "field SFColor leafColor 0 0 1 ] { Transform { scale IS scale children [ BOX\r\n"
+                "] } } CONNECT\r\n"
+                "TOGGLE\r\n"
+                "Group { children [ DEF Touch0 TouchSensor { } DEF Toggle0 ToggleScript { } "
+                "DrawDir { scale 0.80 0.80 0.80 filename \"root\" } "
+                "DEF Switch0 Switch { whichChoice 0 choice [ "
+                "Transform { translation 3.00 0 0 children [ "
+                "Transform { translation 0 -0.00 1.50 children [ "
+                "ConnectionLine { point [ 0 0 0, -3.00 0.00 -1.50 ] } DEF Touch1 TouchSensor { } "
+                "DrawFile { scale 0.40 0.40 0.40 filename \"a.txt\" } ] } "
+                "Transform { translation 0 0.00 -1.50 children [ "
+                "ConnectionLine { point [ 0 0 0, -3.00 -0.00 1.50 ] } DEF Touch2 TouchSensor { } "
+                "DrawFile { scale 0.40 0.40 0.40 filename \"b.txt\" } ] } ] } ] } ] } "
+                "ROUTE Touch0.isActive TO Toggle0.aBool "
+                "ROUTE Toggle0.whichChoice TO Switch0.whichChoice ");
+}
+
+TEST(WriteWorldTest, RoutesAreNumberedInListOrderDeepInTheTree) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Hud = settings.Rotate = true;
+  WorldResult result = Write(settings, kDocsTree);
+  std::string_view world = result.world;
+  const std::string level14(42, ' ');  // notes is at depth 2, six levels per depth
+  EXPECT_NE(
+      world.find(level14 + "DEF Touch3 TouchSensor { }\r\n" + level14 +
+                 "DEF ShowFilename3 ShowFilename {\r\n" + level14 + "    filename \"notes\"\r\n"),
+      std::string_view::npos);
+  // src (node 5) has no children: its Toggle and Rotate nodes exist, its routes do not.
+  EXPECT_NE(world.find("DEF Toggle5 ToggleScript { }"), std::string_view::npos);
+  EXPECT_NE(world.find("DEF Rotate5 RotateProto {\r\n" + std::string(27, ' ') + "nrChildren 0\r\n"),
+            std::string_view::npos);
+  std::string_view routes = world.substr(world.find("ROUTE"));
+  EXPECT_EQ(routes, CrLfLines({
+                        "ROUTE Touch0.isActive TO Toggle0.aBool",
+                        "ROUTE Toggle0.whichChoice TO Switch0.whichChoice",
+                        "ROUTE Touch0.isOver TO ShowFilename0.aBool",
+                        "ROUTE ShowFilename0.string TO HudText.string",
+                        "ROUTE Touch0.isActive TO Rotate0.aBool",
+                        "ROUTE Rotate0.set_rotation TO Trans0.set_rotation",
+                        "ROUTE Touch1.isActive TO Toggle1.aBool",
+                        "ROUTE Toggle1.whichChoice TO Switch1.whichChoice",
+                        "ROUTE Touch1.isOver TO ShowFilename1.aBool",
+                        "ROUTE ShowFilename1.string TO HudText.string",
+                        "ROUTE Touch1.isActive TO Rotate1.aBool",
+                        "ROUTE Rotate1.set_rotation TO Trans1.set_rotation",
+                        "ROUTE Touch2.isOver TO ShowFilename2.aBool",
+                        "ROUTE ShowFilename2.string TO HudText.string",
+                        "ROUTE Touch3.isOver TO ShowFilename3.aBool",
+                        "ROUTE ShowFilename3.string TO HudText.string",
+                        "ROUTE Touch4.isOver TO ShowFilename4.aBool",
+                        "ROUTE ShowFilename4.string TO HudText.string",
+                        "ROUTE Touch5.isOver TO ShowFilename5.aBool",
+                        "ROUTE ShowFilename5.string TO HudText.string",
+                    }));
+}
+
+TEST(WriteWorldTest, EventsComeFromSettings) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Hud = settings.Rotate = true;
+  settings.ToggleEvent = "isOver";
+  settings.HudEvent = "isActive";
+  settings.RotateEvent = "isOver";
+  WorldResult result = Write(settings, {{kDirectory, "root", 1, 0}, {kFile, "f", 0, 0}});
+  std::string_view world = result.world;
+  EXPECT_EQ(world.substr(world.find("ROUTE")),
+            CrLfLines({
+                "ROUTE Touch0.isOver TO Toggle0.aBool",
+                "ROUTE Toggle0.whichChoice TO Switch0.whichChoice",
+                "ROUTE Touch0.isActive TO ShowFilename0.aBool",
+                "ROUTE ShowFilename0.string TO HudText.string",
+                "ROUTE Touch0.isOver TO Rotate0.aBool",
+                "ROUTE Rotate0.set_rotation TO Trans0.set_rotation",
+                "ROUTE Touch1.isActive TO ShowFilename1.aBool",
+                "ROUTE ShowFilename1.string TO HudText.string",
+            }));
+}
+
+TEST(WriteWorldTest, EmptyRootWithDisposeAndRotateHasNoRoutes) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Rotate = true;
+  WorldResult result = Write(settings, {{kDirectory, "root", 0, 0}});
+  EXPECT_TRUE(result.RunOk);
+  std::string_view world = result.world;
+  EXPECT_EQ(world.substr(world.find("Group {")), CrLfLines({
+                                                     "Group {",
+                                                     "   children [",
+                                                     "      DEF Touch0 TouchSensor { }",
+                                                     "      DEF Toggle0 ToggleScript { }",
+                                                     "      DEF Rotate0 RotateProto {",
+                                                     "         nrChildren 0",
+                                                     "         rotateSpeed 1.00",
+                                                     "      }",
+                                                     "      DrawDir {",
+                                                     "         scale 0.80 0.80 0.80",
+                                                     "         filename \"root\"",
+                                                     "      }",
+                                                     "   ]",
+                                                     "}",
+                                                 }));
+}
+
+TEST(WriteWorldTest, WithoutInteractionNoNamesNoRoutesNoIncFiles) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  std::filesystem::remove_all(dir.path() / "Inc");  // a read of any of them would report
+  for (bool connections : {false, true}) {
+    TGenSettings settings = ReadableDefaults();
+    settings.Dispose = false;
+    settings.Connections = connections;
+    std::filesystem::create_directories(dir.path() / "Inc");
+    if (connections) WriteWholeFile(dir.path() / "Inc" / "connect.inc", "CONNECT\r\n");
+    WorldResult result = Write(settings, kDocsTree);
+    EXPECT_TRUE(result.RunOk) << connections;
+    EXPECT_TRUE(result.reports.empty()) << connections;
+    EXPECT_EQ(result.world.find("DEF"), std::string::npos) << connections;
+    EXPECT_EQ(result.world.find("ROUTE"), std::string::npos) << connections;
+    EXPECT_TRUE(result.world.ends_with("      }\r\n   ]\r\n}\r\n")) << connections;
+    EXPECT_EQ(result.world.find("ConnectionLine") != std::string::npos, connections);
+  }
+}
+
+TEST(WriteWorldTest, HudWithoutSizeUnit) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Hud = true;
+  settings.Dispose = false;
+  WorldResult result = Write(settings, kTwoFiles);
+  EXPECT_NE(result.world.find("      DEF ShowFilename0 ShowFilename {\r\n"
+                              "          filename \"root\"\r\n"
+                              "          filesize \"30 \"\r\n"
+                              "      }\r\n"),
+            std::string::npos);
+  EXPECT_EQ(result.world.find("Toggle"), std::string::npos);
+  EXPECT_EQ(result.world.find("Switch"), std::string::npos);
+}
+
+// Where no file has a size above 0 there is no range to colour along: every file gets the
+// start colour.
+TEST(WriteWorldTest, LeafColourWithoutSizesIsStartColour) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.ColorLeaf = true;
+  settings.Precision = 4;
+  settings.Red0 = 255, settings.Green0 = 128, settings.Blue0 = 0;
+  WorldResult result =
+      Write(settings, {{kDirectory, "root", 2, 0}, {kFile, "a", 0, 0}, {kFile, "b", 0, 0}});
+  EXPECT_TRUE(result.RunOk);
+  std::string_view world = result.world;
+  std::string colour = "leafColor 0.9961 0.5000 0.0000\r\n";
+  std::size_t first = world.find(colour);
+  ASSERT_NE(first, std::string_view::npos);
+  EXPECT_NE(world.find(colour, first + 1), std::string_view::npos);
+}
+
+TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndEmptyWorld) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  WriteWholeFile(dir.path() / "conetree.wrl", "old contents");
+  TGenSettings settings = DefaultSettings();
+  settings.ScaleText = "1+x";
+  settings.TransXText = "#4";
+  settings.TransYText = "3)";
+  settings.TransZText = "(3";
+  WorldResult result = Write(settings, kTwoFiles);
+  EXPECT_FALSE(result.RunOk);
+  EXPECT_EQ(result.reports,
+            (std::vector<TReport>{
+                {"Function SCALE is not correct.", "", TButtonKind::bkCancel},
+                {"Function X translation is not correct.", "", TButtonKind::bkCancel},
+                {"Function Y translation is not correct.", "", TButtonKind::bkCancel},
+                {"Function Z translation is not correct.", "", TButtonKind::bkCancel},
+            }));
+  EXPECT_EQ(result.world, "");
+}
+
+TEST(WriteWorldTest, OneFaultyFormulaIsTheOnlyReport) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = DefaultSettings();
+  settings.TransYText = "sin(";
+  WorldResult result = Write(settings, kTwoFiles);
+  EXPECT_FALSE(result.RunOk);
+  EXPECT_EQ(result.reports, (std::vector<TReport>{{"Function Y translation is not correct.", "",
+                                                   TButtonKind::bkCancel}}));
+  EXPECT_EQ(result.world, "");
+}
+
+struct MissingCase {
+  const char* name;
+  const char* missing;  // below the scratch folder
+  bool run_ok;
+  std::vector<std::string> absent;  // lines the world lacks
+};
+
+TEST(WriteWorldTest, MissingIncludes) {
+  const MissingCase cases[] = {
+      {"background", "Bckgrnd/bckgrnd1.inc", false, {"BG", "SPHERE", "BOX"}},
+      {"node", "Node/sphere.inc", false, {"SPHERE", "BOX"}},
+      {"leaf", "Node/box.inc", false, {"BOX"}},
+      {"connect", "Inc/connect.inc", true, {"CONNECT"}},
+      {"toggle", "Inc/toggle.inc", true, {"TOGGLE"}},
+      {"hud", "Inc/hud.inc", true, {"HUD"}},
+      {"rotate", "Inc/rotate.inc", true, {"ROTATE"}},
+  };
+  const std::vector<std::string> all = {"BG",     "SPHERE", "BOX",   "CONNECT",
+                                        "TOGGLE", "HUD",    "ROTATE"};
+  for (const MissingCase& c : cases) {
+    ScratchDir dir;
+    WriteFixtureIncludes(dir);
+    std::filesystem::remove(dir.path() / c.missing);
+    TGenSettings settings = ReadableDefaults();
+    settings.Hud = settings.Rotate = true;
+    std::string typed = c.missing;
+    std::replace(typed.begin(), typed.end(), '/', '\\');
+    WorldResult result = Write(settings, kTwoFiles);
+    EXPECT_EQ(result.RunOk, c.run_ok) << c.name;
+    EXPECT_EQ(result.reports,
+              (std::vector<TReport>{{typed + " does not exist.", "", TButtonKind::bkCancel}}))
+        << c.name;
+    for (const std::string& line : all) {
+      bool expected = std::find(c.absent.begin(), c.absent.end(), line) == c.absent.end();
+      EXPECT_EQ(result.world.find("\n" + line + "\r\n") != std::string::npos, expected)
+          << c.name << ": " << line;
+    }
+    // The rest of the world is written in full.
+    EXPECT_TRUE(result.world.ends_with("ROUTE ShowFilename2.string TO HudText.string\r\n"))
+        << c.name;
+  }
+}
+
+TEST(WriteWorldTest, BackgroundOffReadsNothing) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Background = false;
+  settings.BackgroundIncName = "Bckgrnd\\none.inc";
+  WorldResult result = Write(settings, kTwoFiles);
+  EXPECT_TRUE(result.RunOk);
+  EXPECT_TRUE(result.reports.empty());
+  EXPECT_NE(result.world.find("}\r\nPROTO DrawDir"), std::string::npos);
+}
+
+TEST(WriteWorldTest, ReplacesAnExistingWorld) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = DefaultSettings();
+  settings.OutputName = "out\\world.wrl";  // typed the Windows way
+  WriteWholeFile(dir.path() / "out" / "world.wrl", std::string(100000, '@'));
+  TreeModel tree;
+  BuildTree(tree, kTwoFiles);
+  RecordingReporter reporter;
+  bool run_ok = true;
+  WriteWorld(settings, tree, reporter, run_ok);
+  std::string world = ReadWholeFile(dir.path() / "out" / "world.wrl");
+  EXPECT_TRUE(world.starts_with("#VRML V2.0 utf8\r\n"));
+  EXPECT_EQ(world.find('@'), std::string::npos);
+}
+
+TEST(WriteWorldTest, UncreatableWorldThrows) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = DefaultSettings();
+  settings.OutputName = "no_such_folder\\world.wrl";
+  TreeModel tree;
+  BuildTree(tree, kTwoFiles);
+  RecordingReporter reporter;
+  bool run_ok = true;
+  try {
+    WriteWorld(settings, tree, reporter, run_ok);
+    FAIL() << "no error";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.kind(), PlatformError::Kind::kInputOutput);
+    EXPECT_EQ(e.file(), "no_such_folder\\world.wrl");
+  }
+}
+
+TEST(WriteWorldTest, FormulaOverflowThrows) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = DefaultSettings();
+  settings.TransXText = "10^400";
+  TreeModel tree;
+  BuildTree(tree, kTwoFiles);
+  RecordingReporter reporter;
+  bool run_ok = true;
+  EXPECT_THROW(WriteWorld(settings, tree, reporter, run_ok), PlatformError);
+}
+
+// A chain of directories a million deep: written without a call per level, and closed level
+// by level in the right order.
+TEST(WriteWorldTest, MillionLevelsDeep) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = DefaultSettings();
+  settings.Connections = settings.Dispose = false;
+  settings.Background = false;
+  settings.Precision = 0;
+  settings.ScaleText = "1";
+  settings.TransXText = "0";
+  settings.TransYText = "#1";
+  settings.TransZText = "0";
+  constexpr int kDepth = 1000000;
+  TreeModel tree;
+  for (int i = 0; i < kDepth; ++i) tree.NewNode(kDirectory, "d")->ChildCount = 1;
+  tree.LastNode->ChildCount = 0;
+  tree.LastNode = tree.FirstNode;
+  RecordingReporter reporter;
+  bool run_ok = true;
+  WriteWorld(settings, tree, reporter, run_ok);
+  EXPECT_TRUE(run_ok);
+  std::string world = ReadWholeFile(settings.OutputName);
+  const std::string shape = "DrawDir { scale 1 1 1 filename \"d\" } ";
+  std::string expected_tail = "Transform { translation 0 999998 0 children [ " + shape + "] } ";
+  for (int i = 0; i < 3; ++i) expected_tail += "] } ] } ";
+  std::size_t last_child = world.rfind("Transform { translation 0 999998 0");
+  ASSERT_NE(last_child, std::string::npos);
+  std::string_view tail = std::string_view(world).substr(last_child);
+  EXPECT_EQ(tail.substr(0, expected_tail.size()), expected_tail);
+  // Every level closes its own two Transforms, then the top group closes.
+  std::string closing;
+  for (int i = 1; i < kDepth; ++i) closing += "] } ] } ";
+  closing += "] } ";
+  EXPECT_TRUE(world.ends_with(shape + closing));
+}
+
+}  // namespace
+}  // namespace quorbel
