@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/scan_command.h"
 #include "core/Cone.h"
 #include "core/Konstant.h"
 #include "platform/platform_error.h"
@@ -29,23 +31,34 @@ class StderrReporter : public Reporter {
   }
 };
 
-int Generate(const TGenSettings& Settings) {
+// With `scan`, the description is that of a scanned directory instead of InputName.
+int Generate(const TGenSettings& Settings, const ScanOptions* scan) {
   StderrReporter reporter;
   TRunFlags flags;
+  std::uint64_t left_out = 0;
   try {
-    GenerateWorld(Settings, reporter, &flags);
+    if (scan != nullptr) {
+      ScanOutput scanned = ScanToDescription(*scan);
+      left_out = scanned.left_out;
+      GenerateWorldFromText(Settings, std::move(scanned.description), reporter, &flags);
+    } else {
+      GenerateWorld(Settings, reporter, &flags);
+    }
   } catch (const PlatformError& e) {
     std::cerr << "conetree: " << e.what() << '\n';
     return kExitPlatformFailure;
   }
   if (!flags.ParseOk) return kExitDescriptionError;
-  if (!flags.RunOk) return kExitReportedFault;
+  if (!flags.RunOk || left_out > 0) return kExitReportedFault;
   return kExitOk;
 }
 
-int Main(const std::vector<std::string>& args) {
+int Main(std::vector<std::string> args) {
+  if (!args.empty() && args[0] == "scan") return RunScanCommand({args.begin() + 1, args.end()});
   TCommandLine line;
+  std::optional<ScanOptions> scan;
   try {
+    scan = TakeDirOptions(args);
     line = ParseCommandLine(args);
   } catch (const UsageError& e) {
     std::cerr << "conetree: " << e.what() << "\nTry 'conetree --help'.\n";
@@ -53,7 +66,7 @@ int Main(const std::vector<std::string>& args) {
   }
   switch (line.action) {
     case TCommandLine::Action::kHelp:
-      std::cout << UsageText();
+      std::cout << UsageText() << DirUsageText();
       return kExitOk;
     case TCommandLine::Action::kVersion:
       std::cout << "conetree (" << kProductName << ") " << kVersionText << '\n';
@@ -61,7 +74,7 @@ int Main(const std::vector<std::string>& args) {
     case TCommandLine::Action::kGenerate:
       break;
   }
-  return Generate(line.Settings);
+  return Generate(line.Settings, scan ? &*scan : nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+#include "cli/scan_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "cli/options.h"
+#include "platform/platform_error.h"
+#include "platform/textfile.h"
+#include "reader/dirscan.h"
+
+namespace quorbel {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitLeftOut = 1;
+constexpr int kExitPlatformFailure = 3;
+constexpr int kExitUsage = 64;
+
+constexpr const char* kScanOptionsText =
+    R"(  -x, --one-file-system   stay on DIR's file system; directories mounted below it appear
+                          empty
+      --exclude PATTERN   leave out every entry whose name matches the wildcard PATTERN
+                          (repeatable)
+      --apparent-size     a file's size is its length in bytes (default)
+      --disk-usage        a file's size is the space allocated to it, in bytes
+      --max-nodes N       keep DIR and its N-1 largest entries, fold the others of each
+                          directory into one entry _more_K_entries (default 2000; 0 keeps all)
+Symbolic links are not followed, and a file with several hard links counts once. Names
+keep their letters, digits, "." and "_"; every other byte becomes "_". Entries that cannot
+be read are reported and left out, and the exit status is then 1.
+)";
+
+// Tells stderr what the scan does: every entry left out, and while a long scan runs a line
+// that counts entries, rewritten in place, when a person is watching.
+class ScanConsole {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ScanConsole() : terminal_(::isatty(STDERR_FILENO) != 0), start_(Clock::now()) {}
+  ScanConsole(const ScanConsole&) = delete;
+  ScanConsole& operator=(const ScanConsole&) = delete;
+  ~ScanConsole() { ClearProgress(); }
+
+  void Progress(std::uint64_t entries) {
+    if (!terminal_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < std::chrono::milliseconds(500) ||
+        now - shown_ < std::chrono::milliseconds(100)) {
+      return;
+    }
+    shown_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    std::fprintf(stderr, "\rconetree: scanning, %llu entries, %.1f s",
+                 static_cast<unsigned long long>(entries), seconds);
+    showing_ = true;
+  }
+
+  void LeftOut(const std::string& path, int errno_value) {
+    ClearProgress();
+    std::fprintf(stderr, "conetree: cannot read '%s': %s\n", path.c_str(),
+                 std::strerror(errno_value));
+  }
+
+  void ClearProgress() {
+    if (!showing_) return;
+    std::fputs("\r\033[K", stderr);
+    showing_ = false;
+  }
+
+ private:
+  bool terminal_;
+  bool showing_ = false;
+  Clock::time_point start_;
+  Clock::time_point shown_;
+};
+
+bool MatchFlag(const std::string& arg, std::string_view long_name, char short_name = 0) {
+  return (arg.size() == long_name.size() + 2 && arg.starts_with("--") &&
+          std::string_view(arg).substr(2) == long_name) ||
+         (short_name != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == short_name);
+}
+
+// When args[i] is the option `long_name` (or `short_name`) with its value, as "--name value",
+// "--name=value", "-n value" or "-nvalue": sets `value` and returns the number of arguments
+// taken. Returns 0 when args[i] is another argument.
+std::size_t MatchValueOption(const std::vector<std::string>& args, std::size_t i,
+                             std::string_view long_name, char short_name, std::string& value) {
+  const std::string_view arg = args[i];
+  std::string_view rest;
+  if (arg.starts_with("--") && arg.substr(2).starts_with(long_name)) {
+    rest = arg.substr(2 + long_name.size());
+    if (!rest.empty() && rest[0] != '=') return 0;  // a longer name
+    if (!rest.empty()) {
+      value = rest.substr(1);
+      return 1;
+    }
+  } else if (short_name != 0 && arg.size() >= 2 && arg[0] == '-' && arg[1] == short_name) {
+    if (arg.size() > 2) {
+      value = arg.substr(2);
+      return 1;
+    }
+  } else {
+    return 0;
+  }
+  if (i + 1 >= args.size()) throw UsageError("--" + std::string(long_name) + " needs a value");
+  value = args[i + 1];
+  return 2;
+}
+
+std::uint64_t MaxNodes(const std::string& value) {
+  constexpr std::uint64_t kHighest = std::numeric_limits<DirTree::Index>::max();
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n > kHighest) {
+    throw UsageError("--max-nodes takes a whole number from 0 to " + std::to_string(kHighest) +
+                     ", not '" + value + "'");
+  }
+  return n;
+}
+
+// Reads the scan option at args[i] into `options`; returns the number of arguments it took, 0
+// when args[i] is no scan option.
+std::size_t ReadScanOption(const std::vector<std::string>& args, std::size_t i,
+                           ScanOptions& options) {
+  const std::string& arg = args[i];
+  if (MatchFlag(arg, "one-file-system", 'x')) {
+    options.walk.one_file_system = true;
+    return 1;
+  }
+  if (MatchFlag(arg, "apparent-size")) {
+    options.walk.size_mode = SizeMode::kApparent;
+    return 1;
+  }
+  if (MatchFlag(arg, "disk-usage")) {
+    options.walk.size_mode = SizeMode::kDiskUsage;
+    return 1;
+  }
+  std::string value;
+  if (const std::size_t n = MatchValueOption(args, i, "exclude", 0, value)) {
+    options.walk.excludes.push_back(value);
+    return n;
+  }
+  if (const std::size_t n = MatchValueOption(args, i, "max-nodes", 0, value)) {
+    options.max_nodes = MaxNodes(value);
+    return n;
+  }
+  return 0;
+}
+
+void WriteToStandardOutput(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw PlatformError::FromErrno("(standard output)", errno);
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string ScanUsageText() {
+  return std::string(R"(Usage: conetree scan DIR [-o FILE] [SCAN OPTIONS]
+Writes the tree description of the directory DIR, one entry per line, to standard output or
+FILE. The root is named after DIR's last component, and each file carries its size.
+
+  -o, --output FILE       write the description to FILE
+)") + kScanOptionsText +
+         "\nExit status: 0 success, 1 entries left out, 3 DIR or FILE failed, 64 a bad command "
+         "line.\n";
+}
+
+}  // namespace
+
+int RunScanCommand(const std::vector<std::string>& args) {
+  ScanOptions options;
+  std::string output = "-";
+  std::vector<std::string> dirs;
+  bool help = false;
+  try {
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& arg = args[i];
+      if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
+        dirs.push_back(arg);
+      } else if (arg == "--") {
+        options_ended = true;
+      } else if (MatchFlag(arg, "help", 'h')) {
+        help = true;
+      } else if (const std::size_t n = MatchValueOption(args, i, "output", 'o', output)) {
+        i += n - 1;
+      } else if (const std::size_t m = ReadScanOption(args, i, options)) {
+        i += m - 1;
+      } else {
+        throw UsageError("unknown option '" + arg + "'");
+      }
+    }
+    if (!help && dirs.size() != 1) {
+      throw UsageError(dirs.empty() ? "the directory DIR is missing"
+                                    : "only one DIR may be given, not '" + dirs[1] + "'");
+    }
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "conetree scan: %s\nTry 'conetree scan --help'.\n", e.what());
+    return kExitUsage;
+  }
+  if (help) {
+    std::fputs(ScanUsageText().c_str(), stdout);
+    return kExitOk;
+  }
+  options.dir = dirs.front();
+  try {
+    const ScanOutput scan = ScanToDescription(options);
+    if (output == "-") {
+      WriteToStandardOutput(scan.description);
+    } else {
+      TextWriter out(output);
+      out.Write(scan.description);
+      out.Close();
+    }
+    return scan.left_out > 0 ? kExitLeftOut : kExitOk;
+  } catch (const PlatformError& e) {
+    std::fprintf(stderr, "conetree: %s\n", e.what());
+    return kExitPlatformFailure;
+  }
+}
+
+std::optional<ScanOptions> TakeDirOptions(std::vector<std::string>& args) {
+  ScanOptions options;
+  bool has_dir = false;
+  std::string first_scan_option;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    if (const std::size_t n = MatchValueOption(args, i, "dir", 0, options.dir)) {
+      if (has_dir) throw UsageError("only one --dir may be given");
+      has_dir = true;
+      i += n - 1;
+    } else if (const std::size_t m = ReadScanOption(args, i, options)) {
+      if (first_scan_option.empty()) first_scan_option = args[i];
+      i += m - 1;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (!has_dir) {
+    if (!first_scan_option.empty()) throw UsageError(first_scan_option + " needs --dir DIR");
+    return std::nullopt;
+  }
+  args = std::move(rest);
+  return options;
+}
+
+ScanOutput ScanToDescription(const ScanOptions& options) {
+  ScanConsole console;
+  WalkOptions walk = options.walk;
+  walk.on_error = [&console](const std::string& path, int errno_value) {
+    console.LeftOut(path, errno_value);
+  };
+  walk.on_progress = [&console](std::uint64_t entries) { console.Progress(entries); };
+  ScanOutput output;
+  DescriptionStats stats;
+  {
+    const WalkResult walked = WalkDirectory(options.dir, walk);
+    console.ClearProgress();
+    output.left_out = walked.left_out;
+    output.description = DescriptionText(walked.tree, options.max_nodes, &stats);
+    if (stats.folded_entries > 0) {
+      std::fprintf(stderr,
+                   "conetree: %llu of %llu entries folded into %llu _more_K_entries entries "
+                   "(--max-nodes %llu); --max-nodes 0 keeps them all\n",
+                   static_cast<unsigned long long>(stats.folded_entries),
+                   static_cast<unsigned long long>(walked.tree.EntryCount()),
+                   static_cast<unsigned long long>(stats.fold_entries),
+                   static_cast<unsigned long long>(options.max_nodes));
+    }
+  }
+  return output;
+}
+
+std::string DirUsageText() {
+  return std::string(R"(
+Scanning a real directory instead of reading a description:
+  conetree --dir DIR [SCAN OPTIONS] [OPTIONS]   scan DIR and generate its world
+  conetree scan DIR [-o FILE] [SCAN OPTIONS]    write the description of DIR
+Scan options:
+)") + kScanOptionsText +
+         "With --dir, the exit status is 1 also when entries were left out and the world was "
+         "written.\n";
+}
+
+}  // namespace quorbel

@@ -1,0 +1,191 @@
+// `conetree scan` and `conetree --dir` on real directories built for each test.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace quorbel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFile;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `prefix conetree args` through the shell in the current directory.
+Outcome Conetree(const std::string& args, const std::string& prefix = "") {
+  const std::string command =
+      prefix + " " QUORBEL_BINARY_DIR "/bin/conetree " + args + " >scan.out 2>scan.err </dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("scan.out"),
+                  ReadFile("scan.err")};
+  fs::remove("scan.out");
+  fs::remove("scan.err");
+  return outcome;
+}
+
+// The sample tree: blanks, dashes and UTF-8 bytes in names, an empty directory, a link that
+// would make a loop, a hard link pair and a file to exclude.
+constexpr const char* kSampleDescription =
+    "proj [\n"
+    "  a_b [\n"
+    "    { f_1.txt , #6 }\n"
+    "  ]\n"
+    "  empty [ ]\n"
+    "  { hard , #3 }\n"
+    "  x_y [\n"
+    "    { loop , #0 }\n"
+    "    { __.c , #0 }\n"
+    "  ]\n"
+    "] ;\n";
+
+// The echo writes every line end as CR LF.
+std::string Echoed(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
+    text.insert(at, 1, '\r');
+  }
+  return text;
+}
+
+class ScanCliTest : public testing::Test {
+ protected:
+  ScanCliTest() {
+    WriteFile("proj/a b/f 1.txt", "hello\n");
+    WriteFile("proj/x-y/\xc3\xa9.c", "abc");
+    WriteFile("proj/skip.o", "object");
+    fs::create_directory("proj/empty");
+    fs::create_directory_symlink("..", "proj/x-y/loop");
+    fs::create_hard_link("proj/x-y/\xc3\xa9.c", "proj/hard");
+  }
+
+  // Include files of the world's shapes; none of the shipped ones are used.
+  static void WriteIncludes() {
+    WriteFile("Node/sphere.inc", "Sphere { }\r\n");
+    WriteFile("Node/box.inc", "Box { }\r\n");
+    WriteFile("Bckgrnd/bckgrnd1.inc", "Background { }\r\n");
+    WriteFile("Inc/connect.inc", "# connect\r\n");
+    WriteFile("Inc/toggle.inc", "# toggle\r\n");
+  }
+
+  ScopedTempDir dir_;
+};
+
+TEST_F(ScanCliTest, ScanWritesTheDescription) {
+  Outcome r = Conetree("scan proj --exclude '*.o'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kSampleDescription);
+
+  r = Conetree("scan --exclude=*.o -o desc.txt proj/");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile("desc.txt"), kSampleDescription);
+}
+
+TEST_F(ScanCliTest, FoldingIsTold) {
+  Outcome r = Conetree("scan proj --exclude '*.o' --max-nodes 3");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "proj [\n"
+            "  a_b [\n"
+            "    { f_1.txt , #6 }\n"
+            "  ]\n"
+            "  { _more_3_entries , #3 }\n"
+            "] ;\n");
+  EXPECT_EQ(r.err,
+            "conetree: 5 of 8 entries folded into 1 _more_K_entries entries (--max-nodes 3); "
+            "--max-nodes 0 keeps them all\n");
+}
+
+TEST_F(ScanCliTest, BadCommandLines) {
+  const struct {
+    std::string args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"scan", 64, "conetree scan: the directory DIR is missing\nTry 'conetree scan --help'.\n"},
+      {"scan proj other", 64,
+       "conetree scan: only one DIR may be given, not 'other'\nTry 'conetree scan --help'.\n"},
+      {"scan proj --bogus", 64,
+       "conetree scan: unknown option '--bogus'\nTry 'conetree scan --help'.\n"},
+      {"scan proj --max-nodes -1", 64,
+       "conetree scan: --max-nodes takes a whole number from 0 to 4294967295, not '-1'\n"
+       "Try 'conetree scan --help'.\n"},
+      {"scan proj --exclude", 64,
+       "conetree scan: --exclude needs a value\nTry 'conetree scan --help'.\n"},
+      {"--max-nodes 3 input.txt", 64,
+       "conetree: --max-nodes needs --dir DIR\nTry 'conetree --help'.\n"},
+      {"--dir proj --dir proj", 64,
+       "conetree: only one --dir may be given\nTry 'conetree --help'.\n"},
+      {"scan nothing", 3, "conetree: nothing: No such file or directory\n"},
+      {"scan proj/hard", 3, "conetree: proj/hard: Not a directory\n"},
+      {"--dir nothing", 3, "conetree: nothing: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = Conetree(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+}
+
+// --dir gives what scan and a generation of its description give, and a VRML browser reads it.
+TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
+  WriteIncludes();
+  Outcome r = Conetree("--dir proj --exclude '*.o' --readable -o dir.wrl");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile("debug.txt"), Echoed(kSampleDescription));
+
+  ASSERT_EQ(Conetree("scan proj --exclude '*.o' -o desc.txt").status, 0);
+  r = Conetree("desc.txt --readable -o file.wrl");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string world = ReadFile("dir.wrl");
+  EXPECT_EQ(world, ReadFile("file.wrl"));
+  EXPECT_NE(world.find("\"__.c\""), std::string::npos) << world;
+
+  if (std::system("command -v tovrmlx3d >/dev/null") != 0) GTEST_SKIP() << "no tovrmlx3d";
+  const int raw = std::system("tovrmlx3d dir.wrl >dir.x3dv 2>tovrmlx3d.err");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile("tovrmlx3d.err");
+}
+
+// Permissions do not stop root, so as root the program runs as nobody.
+TEST_F(ScanCliTest, UnreadableDirectoryIsReportedAndLeftOut) {
+  WriteIncludes();
+  WriteFile("proj/locked/inner", "secret");
+  std::string prefix;
+  if (::geteuid() == 0) {
+    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    if (std::system((prefix + " true 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no setpriv";
+    // nobody writes the world and the echo here and reads the tree.
+    fs::permissions(dir_.path(), fs::perms::all);
+  }
+  fs::permissions("proj/locked", fs::perms::none);
+  Outcome r = Conetree("scan proj --exclude '*.o'", prefix);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "conetree: cannot read 'proj/locked': Permission denied\n");
+  EXPECT_EQ(r.out, kSampleDescription);
+
+  // The world is written all the same, and the status tells of the loss.
+  r = Conetree("--dir proj --exclude '*.o' -o w.wrl", prefix);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "conetree: cannot read 'proj/locked': Permission denied\n");
+  EXPECT_EQ(ReadFile("debug.txt"), Echoed(kSampleDescription));
+  EXPECT_TRUE(fs::exists("w.wrl"));
+  fs::permissions("proj/locked", fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace quorbel
