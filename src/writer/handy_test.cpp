@@ -13,10 +13,10 @@
 namespace quorbel {
 namespace {
 
-using testing::RecordingReporter;
-using testing::ScratchDir;
-using testing::TReport;
-using testing::WriteWholeFile;
+using testing_support::WriteFile;
+using writer_testing::ReportTexts;
+using writer_testing::ScopedDataDir;
+using writer_testing::ScratchDir;
 
 struct RealCase {
   const char* name;
@@ -131,7 +131,7 @@ TEST(CopyIncludeTest, LineEnds) {
   };
   ScratchDir dir;
   for (const CopyCase& c : cases) {
-    WriteWholeFile(dir.path() / "Inc" / "case.inc", c.file);
+    WriteFile(dir.path() / "Inc" / "case.inc", c.file);
     std::string out;
     TextWriter target(&out);
     RecordingReporter reporter;
@@ -152,17 +152,16 @@ TEST(CopyIncludeTest, MissingFileIsReportedAsTyped) {
     EXPECT_FALSE(CopyInclude(name, target, reporter)) << name;
     target.Close();
     EXPECT_EQ(out, "") << name;
-    EXPECT_EQ(
-        reporter.reports,
-        (std::vector<TReport>{{std::string(name) + " does not exist.", "", TButtonKind::bkCancel}}))
+    EXPECT_EQ(ReportTexts(reporter.reports),
+              (std::vector<std::string>{std::string(name) + " does not exist.||bkCancel"}))
         << name;
   }
 }
 
 TEST(CopyIncludeTest, FallsBackToDataFolder) {
   ScratchDir dir;
-  WriteWholeFile(dir.path() / "data" / "Node" / "shipped.inc", "SHIPPED\r\n");
-  ::setenv("QUORBEL_DATA_DIR", (dir.path() / "data").c_str(), 1);
+  WriteFile(dir.path() / "data" / "Node" / "shipped.inc", "SHIPPED\r\n");
+  ScopedDataDir data_dir((dir.path() / "data").string());
   std::string out;
   TextWriter target(&out);
   RecordingReporter reporter;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +15,11 @@
 namespace quorbel {
 namespace {
 
-using testing::CrLfLines;
-using testing::ReadWholeFile;
-using testing::RecordingReporter;
-using testing::ScratchDir;
-using testing::TReport;
-using testing::WriteWholeFile;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+using writer_testing::CrLfLines;
+using writer_testing::ReportTexts;
+using writer_testing::ScratchDir;
 
 // One node of a tree built by hand, in pre-order.
 struct NodeRow {
@@ -50,18 +51,18 @@ const std::vector<NodeRow> kDocsTree = {{kDirectory, "root", 3, 150},  {kDirecto
 
 // The include files of the default settings, each one recognisable line.
 void WriteFixtureIncludes(const ScratchDir& dir) {
-  WriteWholeFile(dir.path() / "Bckgrnd" / "bckgrnd1.inc", "BG\r\n");
-  WriteWholeFile(dir.path() / "Node" / "sphere.inc", "SPHERE\r\n");
-  WriteWholeFile(dir.path() / "Node" / "box.inc", "BOX\r\n");
-  WriteWholeFile(dir.path() / "Inc" / "connect.inc", "CONNECT\r\n");
-  WriteWholeFile(dir.path() / "Inc" / "toggle.inc", "TOGGLE\r\n");
-  WriteWholeFile(dir.path() / "Inc" / "hud.inc", "HUD\r\n");
-  WriteWholeFile(dir.path() / "Inc" / "rotate.inc", "ROTATE\r\n");
+  WriteFile(dir.path() / "Bckgrnd" / "bckgrnd1.inc", "BG\r\n");
+  WriteFile(dir.path() / "Node" / "sphere.inc", "SPHERE\r\n");
+  WriteFile(dir.path() / "Node" / "box.inc", "BOX\r\n");
+  WriteFile(dir.path() / "Inc" / "connect.inc", "CONNECT\r\n");
+  WriteFile(dir.path() / "Inc" / "toggle.inc", "TOGGLE\r\n");
+  WriteFile(dir.path() / "Inc" / "hud.inc", "HUD\r\n");
+  WriteFile(dir.path() / "Inc" / "rotate.inc", "ROTATE\r\n");
 }
 
 struct WorldResult {
   bool RunOk;
-  std::vector<TReport> reports;
+  std::vector<std::string> reports;  // ReportTexts
   std::string world;
 };
 
@@ -71,7 +72,7 @@ WorldResult Write(const TGenSettings& settings, const std::vector<NodeRow>& rows
   RecordingReporter reporter;
   bool run_ok = true;
   WriteWorld(settings, tree, reporter, run_ok);
-  return {run_ok, reporter.reports, ReadWholeFile(settings.OutputName)};
+  return {run_ok, ReportTexts(reporter.reports), ReadFile(settings.OutputName)};
 }
 
 TGenSettings ReadableDefaults() {
@@ -398,7 +399,7 @@ TEST(WriteWorldTest, WithoutInteractionNoNamesNoRoutesNoIncFiles) {
     settings.Dispose = false;
     settings.Connections = connections;
     std::filesystem::create_directories(dir.path() / "Inc");
-    if (connections) WriteWholeFile(dir.path() / "Inc" / "connect.inc", "CONNECT\r\n");
+    if (connections) WriteFile(dir.path() / "Inc" / "connect.inc", "CONNECT\r\n");
     WorldResult result = Write(settings, kDocsTree);
     EXPECT_TRUE(result.RunOk) << connections;
     EXPECT_TRUE(result.reports.empty()) << connections;
@@ -447,7 +448,7 @@ TEST(WriteWorldTest, LeafColourWithoutSizesIsStartColour) {
 TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndEmptyWorld) {
   ScratchDir dir;
   WriteFixtureIncludes(dir);
-  WriteWholeFile(dir.path() / "conetree.wrl", "old contents");
+  WriteFile(dir.path() / "conetree.wrl", "old contents");
   TGenSettings settings = DefaultSettings();
   settings.ScaleText = "1+x";
   settings.TransXText = "#4";
@@ -455,13 +456,12 @@ TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndEmptyWorld) {
   settings.TransZText = "(3";
   WorldResult result = Write(settings, kTwoFiles);
   EXPECT_FALSE(result.RunOk);
-  EXPECT_EQ(result.reports,
-            (std::vector<TReport>{
-                {"Function SCALE is not correct.", "", TButtonKind::bkCancel},
-                {"Function X translation is not correct.", "", TButtonKind::bkCancel},
-                {"Function Y translation is not correct.", "", TButtonKind::bkCancel},
-                {"Function Z translation is not correct.", "", TButtonKind::bkCancel},
-            }));
+  EXPECT_EQ(result.reports, (std::vector<std::string>{
+                                "Function SCALE is not correct.||bkCancel",
+                                "Function X translation is not correct.||bkCancel",
+                                "Function Y translation is not correct.||bkCancel",
+                                "Function Z translation is not correct.||bkCancel",
+                            }));
   EXPECT_EQ(result.world, "");
 }
 
@@ -472,8 +472,8 @@ TEST(WriteWorldTest, OneFaultyFormulaIsTheOnlyReport) {
   settings.TransYText = "sin(";
   WorldResult result = Write(settings, kTwoFiles);
   EXPECT_FALSE(result.RunOk);
-  EXPECT_EQ(result.reports, (std::vector<TReport>{{"Function Y translation is not correct.", "",
-                                                   TButtonKind::bkCancel}}));
+  EXPECT_EQ(result.reports,
+            (std::vector<std::string>{"Function Y translation is not correct.||bkCancel"}));
   EXPECT_EQ(result.world, "");
 }
 
@@ -506,8 +506,7 @@ TEST(WriteWorldTest, MissingIncludes) {
     std::replace(typed.begin(), typed.end(), '/', '\\');
     WorldResult result = Write(settings, kTwoFiles);
     EXPECT_EQ(result.RunOk, c.run_ok) << c.name;
-    EXPECT_EQ(result.reports,
-              (std::vector<TReport>{{typed + " does not exist.", "", TButtonKind::bkCancel}}))
+    EXPECT_EQ(result.reports, (std::vector<std::string>{typed + " does not exist.||bkCancel"}))
         << c.name;
     for (const std::string& line : all) {
       bool expected = std::find(c.absent.begin(), c.absent.end(), line) == c.absent.end();
@@ -537,13 +536,13 @@ TEST(WriteWorldTest, ReplacesAnExistingWorld) {
   WriteFixtureIncludes(dir);
   TGenSettings settings = DefaultSettings();
   settings.OutputName = "out\\world.wrl";  // typed the Windows way
-  WriteWholeFile(dir.path() / "out" / "world.wrl", std::string(100000, '@'));
+  WriteFile(dir.path() / "out" / "world.wrl", std::string(100000, '@'));
   TreeModel tree;
   BuildTree(tree, kTwoFiles);
   RecordingReporter reporter;
   bool run_ok = true;
   WriteWorld(settings, tree, reporter, run_ok);
-  std::string world = ReadWholeFile(dir.path() / "out" / "world.wrl");
+  std::string world = ReadFile(dir.path() / "out" / "world.wrl");
   EXPECT_TRUE(world.starts_with("#VRML V2.0 utf8\r\n"));
   EXPECT_EQ(world.find('@'), std::string::npos);
 }
@@ -600,7 +599,7 @@ TEST(WriteWorldTest, MillionLevelsDeep) {
   bool run_ok = true;
   WriteWorld(settings, tree, reporter, run_ok);
   EXPECT_TRUE(run_ok);
-  std::string world = ReadWholeFile(settings.OutputName);
+  std::string world = ReadFile(settings.OutputName);
   const std::string shape = "DrawDir { scale 1 1 1 filename \"d\" } ";
   std::string expected_tail = "Transform { translation 0 999998 0 children [ " + shape + "] } ";
   for (int i = 0; i < 3; ++i) expected_tail += "] } ] } ";
