@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/platform_error.h"
@@ -88,6 +92,11 @@ constexpr std::size_t kDirentBufferSize = 64 * 1024;
 // when the walk climbs back: a deep tree must not exhaust the process's descriptors.
 constexpr std::size_t kMaxHeldDirectories = 48;
 constexpr std::uint64_t kProgressInterval = 4096;
+// Entries of one directory are stat'ed on several threads when there are at least this many,
+// handed out in blocks of kStatBlock: the kernel's lookups of names in one directory scale.
+constexpr std::size_t kParallelStatMinimum = 256;
+constexpr std::size_t kStatBlock = 64;
+constexpr unsigned kMaxAutomaticThreads = 4;
 
 struct FileId {
   dev_t dev = 0;
@@ -109,16 +118,103 @@ struct Pending {
   std::uint32_t name_offset;  // into Walker::pending_names_
   std::uint16_t name_length;
   bool is_directory;
-  bool unreadable;
   bool multi_linked;
+  int error;  // errno of a failed stat, else 0
   std::int64_t size;
   FileId id;  // only for multi_linked files
 };
 
+// A directory needs no stat: it has no size of its own, and entering it shows what it is.
+void StatEntry(int dir_fd, const char* name, SizeMode mode, Pending& p) {
+  if (p.is_directory) return;
+  struct stat st;
+  if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    p.error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    p.is_directory = true;
+  } else if (S_ISREG(st.st_mode)) {
+    p.size = mode == SizeMode::kApparent ? static_cast<std::int64_t>(st.st_size)
+                                         : static_cast<std::int64_t>(st.st_blocks) * 512;
+    if (st.st_nlink > 1) {
+      p.multi_linked = true;
+      p.id = IdOf(st);
+    }
+  }
+}
+
+// Threads that join the caller in running one job at a time. The job is told whether it runs
+// on the caller's thread, and runs on every thread until it returns.
+class Helpers {
+ public:
+  using Job = std::function<void(bool on_caller)>;
+
+  explicit Helpers(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Serve(); });
+  }
+  Helpers(const Helpers&) = delete;
+  Helpers& operator=(const Helpers&) = delete;
+  ~Helpers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Run(const Job& job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      ++round_;
+      busy_ = threads_.size();
+    }
+    wake_.notify_all();
+    job(true);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Serve() {
+    std::uint64_t served = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || round_ != served; });
+      if (stopping_) return;
+      served = round_;
+      const Job* job = job_;
+      lock.unlock();
+      (*job)(false);
+      lock.lock();
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const Job* job_ = nullptr;
+  std::uint64_t round_ = 0;
+  std::size_t busy_ = 0;
+  bool stopping_ = false;
+};
+
+unsigned ThreadCount(unsigned asked) {
+  if (asked != 0) return asked;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxAutomaticThreads);
+}
+
 class Walker {
  public:
   Walker(const std::string& path, const WalkOptions& options)
-      : path_(path), options_(options), buffer_(std::make_unique<char[]>(kDirentBufferSize)) {}
+      : path_(path), options_(options), buffer_(std::make_unique<char[]>(kDirentBufferSize)) {
+    if (const unsigned threads = ThreadCount(options.threads); threads > 1) {
+      helpers_ = std::make_unique<Helpers>(threads - 1);
+    }
+  }
   Walker(const Walker&) = delete;
   Walker& operator=(const Walker&) = delete;
   ~Walker() {
@@ -145,6 +241,8 @@ class Walker {
   // failure that left the tree as it was.
   int ReadTopDirectory();
   bool Excluded(const char* name) const;
+  void StatPending(int dir_fd);
+  void CountSeen(std::uint64_t entries);
   void CloseOldestHeld();
   void RestoreTopFd(int child_fd);
   int ReopenTopFromRoot();
@@ -165,6 +263,7 @@ class Walker {
   std::uint64_t seen_ = 0;
   std::uint64_t next_progress_ = kProgressInterval;
   std::uint64_t left_out_ = 0;
+  std::unique_ptr<Helpers> helpers_;  // none when the walk runs on one thread
 };
 
 WalkResult Walker::Run() {
@@ -259,54 +358,68 @@ int Walker::ReadTopDirectory() {
                           static_cast<std::uint16_t>(length),
                           d->d_type == DT_DIR,
                           false,
-                          false,
+                          0,
                           0,
                           {}});
       pending_names_.append(name, length + 1);
     }
   }
 
-  // A directory needs no stat: it has no size of its own, and entering it shows what it is.
-  for (Pending& p : pending_) {
-    if (++seen_ == next_progress_ && options_.on_progress) {
-      options_.on_progress(seen_);
-      next_progress_ += kProgressInterval;
-    }
-    if (p.is_directory) continue;
-    const char* name = pending_names_.data() + p.name_offset;
-    struct stat st;
-    if (::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      Report(TopPath(name), errno);
-      p.unreadable = true;
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      p.is_directory = true;
-    } else if (S_ISREG(st.st_mode)) {
-      p.size = options_.size_mode == SizeMode::kApparent
-                   ? static_cast<std::int64_t>(st.st_size)
-                   : static_cast<std::int64_t>(st.st_blocks) * 512;
-      if (st.st_nlink > 1) {
-        p.multi_linked = true;
-        p.id = IdOf(st);
-      }
-    }
-  }
+  StatPending(top.fd);
 
   const char* names = pending_names_.data();
   std::sort(pending_.begin(), pending_.end(), [names](const Pending& a, const Pending& b) {
     return std::string_view(names + a.name_offset, a.name_length) <
            std::string_view(names + b.name_offset, b.name_length);
   });
-  // Links are counted in name order, not the order of the disk, so that every scan of the
-  // same tree gives every file the same size.
+  // Links are counted, and failures reported, in name order rather than the order of the
+  // disk, so that every scan of the same tree gives the same sizes and messages.
   for (const Pending& p : pending_) {
-    if (p.unreadable) continue;
+    if (p.error != 0) {
+      Report(TopPath(std::string_view(names + p.name_offset, p.name_length)), p.error);
+      continue;
+    }
     const bool counted = p.multi_linked && !counted_links_.insert(p.id).second;
     tree_.AddChild(top.dir, std::string_view(names + p.name_offset, p.name_length), p.is_directory,
                    counted ? 0 : p.size);
   }
   return 0;
+}
+
+void Walker::StatPending(int dir_fd) {
+  const std::size_t count = pending_.size();
+  const char* names = pending_names_.data();
+  const SizeMode mode = options_.size_mode;
+  if (helpers_ == nullptr || count < kParallelStatMinimum) {
+    for (std::size_t i = 0; i < count; ++i) {
+      StatEntry(dir_fd, names + pending_[i].name_offset, mode, pending_[i]);
+      CountSeen(1);
+    }
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  const Helpers::Job job = [&](bool on_caller) {
+    for (;;) {
+      const std::size_t begin = next.fetch_add(kStatBlock);
+      if (begin >= count) return;
+      const std::size_t end = std::min(count, begin + kStatBlock);
+      for (std::size_t i = begin; i < end; ++i) {
+        StatEntry(dir_fd, names + pending_[i].name_offset, mode, pending_[i]);
+      }
+      // Only the caller's thread tells of progress, which makes it count in blocks it ran.
+      if (on_caller) CountSeen(end - begin);
+    }
+  };
+  const std::uint64_t seen_before = seen_;
+  helpers_->Run(job);
+  CountSeen(seen_before + count - seen_);
+}
+
+void Walker::CountSeen(std::uint64_t entries) {
+  seen_ += entries;
+  if (seen_ < next_progress_) return;
+  next_progress_ = seen_ - seen_ % kProgressInterval + kProgressInterval;
+  if (options_.on_progress) options_.on_progress(seen_);
 }
 
 bool Walker::Excluded(const char* name) const {

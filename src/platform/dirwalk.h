@@ -90,10 +90,12 @@ struct WalkOptions {
   bool one_file_system = false;
   /// fnmatch patterns; an entry whose name matches any of them is left out silently.
   std::vector<std::string> excludes;
+  /// Threads that stat the entries of big directories; 0 takes one per processor, up to 4.
+  unsigned threads = 0;
   /// Told of each entry that is left out because it cannot be read: its path (the root's path
   /// as given, then "/" and the names below it) and the errno value.
   std::function<void(const std::string& path, int errno_value)> on_error;
-  /// Told the number of entries seen so far, every few thousand entries.
+  /// Told the number of entries seen so far, every few thousand entries, on the calling thread.
   std::function<void(std::uint64_t entries)> on_progress;
   /// Test seam for failures that cannot be provoked (permissions mean nothing to root): given
   /// the name of a directory about to be opened below the root, a nonzero errno value makes

@@ -118,6 +118,33 @@ TEST_F(DirWalkTest, ApparentSizeAndDiskUsage) {
                                         " sparse:" + std::to_string(sparse_usage) + "]");
 }
 
+// Big directories are stat'ed on several threads; the tree must not depend on how many.
+TEST_F(DirWalkTest, ThreadsGiveTheSameTree) {
+  constexpr int kFiles = 1000;
+  std::int64_t total = 0;
+  Dir("big");
+  for (int i = 0; i < kFiles; ++i) {
+    File("big/f" + std::to_string(i), i % 37);
+    total += i % 37;
+  }
+  fs::create_hard_link(At("big/f36"), At("big/z-link"));
+  fs::create_hard_link(At("big/f36"), At("a-link"));
+  WalkOptions one;
+  one.threads = 1;
+  const std::string expected = Dump(Walk(one).tree);
+  // The root's own files come first in the walk: its link counts, the two in big do not.
+  const std::string start = "top=" + std::to_string(total) +
+                            "[a-link:36 big=" + std::to_string(total - 36) + "[f0:0 f1:1 ";
+  EXPECT_EQ(expected.substr(0, start.size()), start);
+  EXPECT_NE(expected.find(" f36:0 "), std::string::npos);
+  EXPECT_NE(expected.find(" z-link:0]]"), std::string::npos);
+  for (unsigned threads : {2u, 4u}) {
+    WalkOptions many;
+    many.threads = threads;
+    EXPECT_EQ(Dump(Walk(many).tree), expected) << threads;
+  }
+}
+
 TEST_F(DirWalkTest, ExcludesMatchNamesAtEveryLevel) {
   File("keep.txt", 1);
   File("drop.o", 2);
