@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -599,19 +600,18 @@ TEST(WriteWorldTest, MillionLevelsDeep) {
   bool run_ok = true;
   WriteWorld(settings, tree, reporter, run_ok);
   EXPECT_TRUE(run_ok);
-  std::string world = ReadFile(settings.OutputName);
-  const std::string shape = "DrawDir { scale 1 1 1 filename \"d\" } ";
-  std::string expected_tail = "Transform { translation 0 999998 0 children [ " + shape + "] } ";
-  for (int i = 0; i < 3; ++i) expected_tail += "] } ] } ";
-  std::size_t last_child = world.rfind("Transform { translation 0 999998 0");
-  ASSERT_NE(last_child, std::string::npos);
-  std::string_view tail = std::string_view(world).substr(last_child);
-  EXPECT_EQ(tail.substr(0, expected_tail.size()), expected_tail);
-  // Every level closes its own two Transforms, then the top group closes.
-  std::string closing;
-  for (int i = 1; i < kDepth; ++i) closing += "] } ] } ";
-  closing += "] } ";
-  EXPECT_TRUE(world.ends_with(shape + closing));
+  // The deepest child, then every level closing its own two Transforms, then the top group.
+  std::string expected =
+      "Transform { translation 0 999998 0 children [ "
+      "DrawDir { scale 1 1 1 filename \"d\" } ";
+  for (int i = 1; i < kDepth; ++i) expected += "] } ] } ";
+  expected += "] } ";
+  std::ifstream world(settings.OutputName, std::ios::binary | std::ios::ate);
+  ASSERT_GE(static_cast<std::size_t>(world.tellg()), expected.size());
+  world.seekg(-static_cast<std::streamoff>(expected.size()), std::ios::end);
+  std::string tail(expected.size(), '\0');
+  world.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  EXPECT_TRUE(tail == expected);  // not EXPECT_EQ: a failure would print 8 MB
 }
 
 }  // namespace
