@@ -22,6 +22,42 @@ using writer_testing::CrLfLines;
 using writer_testing::ReportTexts;
 using writer_testing::ScratchDir;
 
+struct ItemCase {
+  const char* name;
+  bool readable;
+  std::string written;
+};
+
+// Opening and closing items, an item that begins with a blank, one made of pieces and a
+// header item inside a level, in both forms.
+TEST(ItemWriterTest, ReadableAndPacked) {
+  const ItemCase cases[] = {
+      {"readable", true,
+       "#VRML V2.0 utf8\r\nGroup {\r\n   children [\r\n       filename \"a\"\r\n"
+       "      DEF Touch12 TouchSensor { }\r\n      # note\r\n   ]\r\n}\r\n"},
+      {"packed", false,
+       "#VRML V2.0 utf8\r\nGroup { children [  filename \"a\" DEF Touch12 TouchSensor { } "
+       "      # note\r\n] } "},
+  };
+  for (const ItemCase& c : cases) {
+    std::string out;
+    TextWriter file(&out);
+    TItemWriter items(file, c.readable);
+    items.WriteItem(0, "#VRML V2.0 utf8");
+    items.WriteItem(+1, "Group {");
+    items.WriteItem(+1, "children [");
+    EXPECT_EQ(items.IndentLevel(), 2) << c.name;
+    items.WriteItem(0, " filename \"a\"");
+    items.WriteItem(0, {"DEF Touch", "12", " TouchSensor { }"});
+    items.WriteItem(0, "# note");
+    items.WriteItem(-1, "]");
+    items.WriteItem(-1, "}");
+    EXPECT_EQ(items.IndentLevel(), 0) << c.name;
+    file.Close();
+    EXPECT_EQ(out, c.written) << c.name;
+  }
+}
+
 // One node of a tree built by hand, in pre-order.
 struct NodeRow {
   std::uint8_t kind;
