@@ -1,0 +1,256 @@
+#include "ui/main.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <iterator>
+
+#include "core/Cone.h"
+#include "platform/platform_error.h"
+#include "ui/colordialog.h"
+#include "ui/dialogrunner.h"
+#include "ui/errorform.h"
+#include "ui/filedialog.h"
+#include "ui/formstyle.h"
+#include "ui/info.h"
+#include "ui/pictures.h"
+#include "ui/spinedit.h"
+#include "ui/trackbar.h"
+
+namespace quorbel {
+
+namespace {
+
+constexpr int kFileLabelPixels = 12;  // 9 points
+
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, const std::string& text, int x, int y,
+                     int w, int h = 21) {
+  return Place(new QLineEdit(QString::fromStdString(text), parent), name, x, y, w, h);
+}
+
+QToolButton* PlaceFolderButton(QWidget* parent, const char* name, int x, int y) {
+  auto* button = Place(new QToolButton(parent), name, x, y, 23, 22);
+  button->setIcon(Picture(TPicture::kFolderTree));
+  button->setIconSize(QSize(16, 16));
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+QPushButton* PlaceBitButton(QWidget* parent, const char* name, TPicture picture,
+                            const char* caption, int y) {
+  return Place(new QPushButton(Picture(picture), QString::fromLatin1(caption), parent), name, 340,
+               y, 75, 25);
+}
+
+// Two radio buttons without captions in a borderless panel of their own, so that each pair is a
+// group; `left_on` chooses which one is on.
+void PlaceRadioPair(QWidget* parent, const char* panel_name, int x, int y, const char* left_name,
+                    QRadioButton*& left, const char* right_name, QRadioButton*& right,
+                    bool left_on) {
+  auto* panel = Place(new QFrame(parent), panel_name, x, y, 73, 17);
+  panel->setFrameShape(QFrame::NoFrame);
+  left = Place(new QRadioButton(panel), left_name, 8, 0, 17, 17);
+  right = Place(new QRadioButton(panel), right_name, 48, 0, 17, 17);
+  (left_on ? left : right)->setChecked(true);
+}
+
+std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+
+const char* EventName(const QRadioButton* click) {
+  return click->isChecked() ? "isActive" : "isOver";
+}
+
+}  // namespace
+
+TForm1::TForm1(DialogRunner& runner)
+    : RunGeneration([](const TGenSettings& s, Reporter& r) { return GenerateWorld(s, r); }),
+      runner_(runner) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromLatin1(kProductName));
+  setWindowIcon(QIcon(ProgramPicture(32)));
+  setFont(FormFont());
+  resize(kClientWidth, kClientHeight);
+  BuildOuter();
+  BuildOptionsPage();
+  BuildFunctionsPage();
+  BuildColorsPage();
+  SetFocusOrder();
+  OpenDialog1 = std::make_unique<TFileDialog>(
+      TFileDialog::Mode::kOpen, QStringLiteral("Text Files|*.txt|Inc Files|*.inc|All Files|*.*"),
+      runner_, this);
+  SaveDialog1 = std::make_unique<TFileDialog>(
+      TFileDialog::Mode::kSave, QStringLiteral("VRML worlds|*.wrl|Inc files|*.inc|All Files|*.*"),
+      runner_, this);
+  ColorDialog1 = std::make_unique<TColorDialog>(runner_, this);
+  ConnectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildOuter() {
+  const TGenSettings design = DefaultSettings();
+  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Input File"), 8, 8, kFileLabelPixels);
+  EditInput = PlaceEdit(this, "EditInput", design.InputName, 8, 24, 281);
+  SpeedButton1 = PlaceFolderButton(this, "SpeedButton1", 298, 24);
+  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Output File "), 8, 56, kFileLabelPixels);
+  EditOutput = PlaceEdit(this, "EditOutput", design.OutputName, 8, 72, 281);
+  SpeedButton2 = PlaceFolderButton(this, "SpeedButton2", 298, 72);
+  BitBtn1 = PlaceBitButton(this, "BitBtn1", TPicture::kCogWheel, "Generate", 133);
+  BitBtn3 = PlaceBitButton(this, "BitBtn3", TPicture::kVideoCamera, "View", 181);
+  BitBtn5 = PlaceBitButton(this, "BitBtn5", TPicture::kQuestionMark, "Help", 269);
+  BitBtn4 = PlaceBitButton(this, "BitBtn4", TPicture::kOpenBook, "About", 317);
+  BitBtn2 = PlaceBitButton(this, "BitBtn2", TPicture::kOpenDoor, "Exit", 416);
+  PageControl1 = Place(new QTabWidget(this), "PageControl1", 8, 112, 313, 329);
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  Functions = new QWidget;
+  Functions->setObjectName(QStringLiteral("Functions"));
+  TabSheet3 = new QWidget;
+  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+  PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
+  PageControl1->addTab(Functions, QStringLiteral("Functions"));
+  PageControl1->addTab(TabSheet3, QStringLiteral("Colors"));
+  PageControl1->setCurrentIndex(0);
+}
+
+void TForm1::BuildOptionsPage() {
+  const TGenSettings design = DefaultSettings();
+  QWidget* page = TabSheet1;
+  PlaceLabel(page, "Label3", QStringLiteral("Node"), 16, 24);
+  IncNode = PlaceEdit(page, "IncNode", design.NodeIncName, 49, 20, 200);
+  SpeedButton4 = PlaceFolderButton(page, "SpeedButton4", 258, 19);
+  PlaceLabel(page, "Label4", QStringLiteral("Leaf"), 16, 56);
+  IncLeaf = PlaceEdit(page, "IncLeaf", design.LeafIncName, 48, 52, 201);
+  SpeedButton3 = PlaceFolderButton(page, "SpeedButton3", 258, 51);
+  PlaceLabel(page, "Label14", QStringLiteral("On Mouse"), 154, 88);
+  PlaceLabel(page, "Label12", QStringLiteral("- Click"), 144, 104);
+  PlaceLabel(page, "Label13", QStringLiteral("- Over"), 184, 104);
+
+  dispose = PlaceCheck(page, "dispose", "Remove Subtree", design.Dispose, 16, 128, 105);
+  PlaceRadioPair(page, "Panel1", 144, 128, "Toggle_Click", Toggle_Click, "Toggle_Over", Toggle_Over,
+                 design.ToggleEvent == "isActive");
+  rotate = PlaceCheck(page, "rotate", "Rotate Subtree", design.Rotate, 16, 152, 97);
+  PlaceRadioPair(page, "Panel2", 144, 152, "Rotate_Click", Rotate_Click, "Rotate_Over", Rotate_Over,
+                 design.RotateEvent == "isActive");
+  SpinEdit1 =
+      Place(new TSpinEdit(10, 999, 10, static_cast<int>(design.RotateSpeed * 100 + 0.5), page),
+            "SpinEdit1", 232, 149, 49, 22);
+  hud = PlaceCheck(page, "hud", "Head Up Display", design.Hud, 16, 176, 121);
+  PlaceRadioPair(page, "Panel3", 144, 176, "HUD_Click", HUD_Click, "HUD_Over", HUD_Over,
+                 design.HudEvent == "isActive");
+  SizeId = Place(new QComboBox(page), "SizeId", 232, 174, 49, 21);
+  SizeId->setEditable(true);
+  SizeId->setInsertPolicy(QComboBox::NoInsert);
+  // Typed text stays exactly as typed: no completion from the list.
+  SizeId->setCompleter(nullptr);
+  SizeId->addItems(
+      {QStringLiteral("Bit"), QStringLiteral("Byte"), QStringLiteral("KB"), QStringLiteral("MB")});
+  SizeId->setCurrentIndex(-1);
+  SizeId->setEditText(QString::fromStdString(design.SizeUnit));
+  connections =
+      PlaceCheck(page, "connections", "Show Connections", design.Connections, 16, 200, 113);
+  Readable = PlaceCheck(page, "Readable", "Readable VRML", design.Readable, 16, 224, 113);
+  background = PlaceCheck(page, "background", "Background", design.Background, 16, 248, 97);
+  EditBackground = PlaceEdit(page, "EditBackground", design.BackgroundIncName, 112, 246, 137);
+  SpeedButton5 = PlaceFolderButton(page, "SpeedButton5", 258, 246);
+  colorLeaf = PlaceCheck(page, "colorLeaf", "Color Leafs", design.ColorLeaf, 16, 272, 81);
+}
+
+void TForm1::BuildFunctionsPage() {
+  const TGenSettings design = DefaultSettings();
+  QWidget* page = Functions;
+  PlaceLabel(page, "Label5", QStringLiteral("Scale of next level:   ( #1 )"), 24, 24);
+  EditScale = PlaceEdit(page, "EditScale", design.ScaleText, 24, 40, 257);
+  PlaceLabel(page, "Label6", QStringLiteral("X translation    ( #1 #2 )"), 24, 72);
+  EditTransX = PlaceEdit(page, "EditTransX", design.TransXText, 24, 88, 257);
+  PlaceLabel(page, "Label7", QStringLiteral("Y translation    ( #1 #2 #3 )"), 24, 120);
+  EditTransY = PlaceEdit(page, "EditTransY", design.TransYText, 24, 136, 257);
+  PlaceLabel(page, "Label8", QStringLiteral("Z translation    ( #1 #2 #3 )"), 24, 168);
+  EditTransZ = PlaceEdit(page, "EditTransZ", design.TransZText, 24, 184, 257);
+  PlaceLabel(page, "Label9", QStringLiteral("Precicion"), 24, 224);
+  PrecisionSpin =
+      Place(new TSpinEdit(0, 10, 1, design.Precision, page), "PrecisionSpin", 24, 240, 49, 22);
+}
+
+void TForm1::SetFocusOrder() {
+  QWidget* const order[] = {
+      EditInput,      EditOutput,   BitBtn1,         BitBtn3,       BitBtn5,      BitBtn4,
+      BitBtn2,        PageControl1, IncNode,         IncLeaf,       dispose,      rotate,
+      SpinEdit1,      hud,          SizeId,          connections,   Readable,     background,
+      EditBackground, colorLeaf,    Toggle_Click,    Toggle_Over,   Rotate_Click, Rotate_Over,
+      HUD_Click,      HUD_Over,     EditScale,       EditTransX,    EditTransY,   EditTransZ,
+      PrecisionSpin,  TrackBarRed0, TrackBarGreen0,  TrackBarBlue0, TrackBarRed1, TrackBarGreen1,
+      TrackBarBlue1,  WinRGB,       StartColoringMin};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget::setTabOrder(order[i], order[i + 1]);
+  }
+}
+
+void TForm1::ConnectHandlers() {
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &TForm1::Exit1Click);
+  connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+  connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+  connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+  connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+  connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+  connect(SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
+  ConnectColorHandlers();
+}
+
+void TForm1::BitBtn1Click() {
+  Settings.NodeIncName = Text(IncNode);
+  Settings.LeafIncName = Text(IncLeaf);
+  Settings.BackgroundIncName = Text(EditBackground);
+  Settings.InputName = Text(EditInput);
+  Settings.OutputName = Text(EditOutput);
+  Settings.Background = background->isChecked();
+  Settings.Connections = connections->isChecked();
+  Settings.Dispose = dispose->isChecked();
+  Settings.Hud = hud->isChecked();
+  Settings.Rotate = rotate->isChecked();
+  Settings.Readable = Readable->isChecked();
+  Settings.ScaleText = Text(EditScale);
+  Settings.TransXText = Text(EditTransX);
+  Settings.TransYText = Text(EditTransY);
+  Settings.TransZText = Text(EditTransZ);
+  Settings.SizeUnit = SizeId->currentText().toStdString();
+  Settings.RotateSpeed = SpinEdit1->Value() / 100.0;
+  Settings.ColorLeaf = colorLeaf->isChecked();
+  const TChannels start = SplitColor(StartColor());
+  const TChannels end = SplitColor(EndColor());
+  Settings.Red0 = start.Red;
+  Settings.Red1 = end.Red;
+  Settings.Green0 = start.Green;
+  Settings.Green1 = end.Green;
+  Settings.Blue0 = start.Blue;
+  Settings.Blue1 = end.Blue;
+  Settings.ToggleEvent = EventName(Toggle_Click);
+  Settings.HudEvent = EventName(HUD_Click);
+  Settings.RotateEvent = EventName(Rotate_Click);
+  // The box holds 0 to 10 once the focus has left it, which pressing Generate makes happen.
+  Settings.Precision = static_cast<std::uint8_t>(PrecisionSpin->Value());
+
+  try {
+    if (!RunGeneration(Settings, *forms_.ErrorForm)) return;
+  } catch (const PlatformError& failure) {
+    // The run has closed its files and freed its tree; the window stays as it is.
+    runner_.ShowMessage(this, QString::fromLatin1(kProductName),
+                        QString::fromStdString(failure.what()), true);
+    return;
+  }
+  CenterOnScreen(forms_.InfoForm);
+  runner_.Exec(*forms_.InfoForm);
+}
+
+void TForm1::Exit1Click() { runner_.Quit(); }
+
+}  // namespace quorbel

@@ -1,0 +1,210 @@
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "ui/about.h"
+#include "ui/filedialog.h"
+#include "ui/main.h"
+#include "ui/shell.h"
+#include "ui/test_support.h"
+
+namespace quorbel {
+
+namespace {
+
+// How a file dialog stood when it opened: "open|Inc Files (*.inc)|Node|<offered name>".
+QString Opening(QFileDialog& dialog, const QString& root) {
+  const QString directory = dialog.directory().absolutePath();
+  QString offered = dialog.selectedFiles().value(0);
+  if (offered == directory) offered.clear();  // the save dialog names its folder when empty
+  return QStringList{dialog.acceptMode() == QFileDialog::AcceptSave ? "save" : "open",
+                     dialog.selectedNameFilter(), QDir(root).relativeFilePath(directory), offered}
+      .join('|');
+}
+
+}  // namespace
+
+class MainFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void BrowseButtons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("box");
+    // clang-format off
+    QTest::newRow("input") << "SpeedButton1" << "open|Text Files (*.txt)|.|" << "EditInput";
+    QTest::newRow("output") << "SpeedButton2" << "save|VRML worlds (*.wrl)|.|" << "EditOutput";
+    QTest::newRow("node") << "SpeedButton4" << "open|Inc Files (*.inc)|Node|" << "IncNode";
+    QTest::newRow("leaf") << "SpeedButton3" << "open|Inc Files (*.inc)|Node|" << "IncLeaf";
+    QTest::newRow("background")
+        << "SpeedButton5" << "open|Inc Files (*.inc)|Bckgrnd|" << "EditBackground";
+    // clang-format on
+  }
+  void BrowseButtons() {
+    QFETCH(QString, button);
+    QFETCH(QString, opening);
+    QFETCH(QString, box);
+    TestProgram program;
+    const QString root = program.scratch.path();
+    QDir().mkdir("Node");
+    QDir().mkdir("Bckgrnd");
+    Touch("Node/chosen.inc");
+    TForm1& form = program.Form1;
+    const QStringList boxes = {"EditInput", "EditOutput", "IncNode", "IncLeaf", "EditBackground"};
+    QStringList before;
+    for (const QString& name : boxes) before << form.findChild<QLineEdit*>(name)->text();
+
+    // Cancelled: nothing changes.
+    QString seen;
+    program.runner.answer = [&](QDialog& dialog) {
+      seen = Opening(Files(dialog), root);
+      return int(QDialog::Rejected);
+    };
+    form.findChild<QToolButton*>(button)->click();
+    QCOMPARE(seen, opening);
+    QStringList after;
+    for (const QString& name : boxes) after << form.findChild<QLineEdit*>(name)->text();
+    QCOMPARE(after, before);
+
+    // Confirmed: the full path goes into the row's box.
+    program.runner.answer = [&](QDialog& dialog) {
+      Files(dialog).selectFile(root + "/Node/chosen.inc");
+      return int(QDialog::Accepted);
+    };
+    form.findChild<QToolButton*>(button)->click();
+    QCOMPARE(form.findChild<QLineEdit*>(box)->text(), root + "/Node/chosen.inc");
+  }
+
+  // The open dialog offers the name last chosen in it, on its own filter and folder.
+  void LeafAfterInputOffersTheInputFile() {
+    TestProgram program;
+    const QString root = program.scratch.path();
+    QDir().mkdir("Node");
+    Touch("tree.txt");
+    program.runner.answer = [&](QDialog& dialog) {
+      Files(dialog).selectFile(root + "/tree.txt");
+      return int(QDialog::Accepted);
+    };
+    program.Form1.SpeedButton1Click();
+    QString seen;
+    program.runner.answer = [&](QDialog& dialog) {
+      seen = Opening(Files(dialog), root);
+      return int(QDialog::Rejected);
+    };
+    program.Form1.SpeedButton3Click();
+    QCOMPARE(seen, "open|Inc Files (*.inc)|Node|" + root + "/tree.txt");
+    QCOMPARE(program.Form1.IncLeaf->text(), QStringLiteral("Node\\box.inc"));
+  }
+
+  // The save dialog keeps the filter entry last chosen, adds no extension and asks nothing.
+  void SaveDialogKeepsItsFilterAndTheTypedName() {
+    TestProgram program;
+    const QString root = program.scratch.path();
+    Touch("world");
+    QStringList seen;
+    program.runner.answer = [&](QDialog& dialog) {
+      QFileDialog& files = Files(dialog);
+      seen << Opening(files, root);
+      seen << QStringLiteral("asks: %1, suffix: %2")
+                  .arg(!files.testOption(QFileDialog::DontConfirmOverwrite))
+                  .arg(files.defaultSuffix());
+      files.selectNameFilter("All Files (*.*)");
+      files.selectFile("world");
+      return int(QDialog::Accepted);
+    };
+    program.Form1.SpeedButton2Click();
+    QCOMPARE(program.Form1.EditOutput->text(), root + "/world");
+    program.Form1.SpeedButton2Click();
+    QCOMPARE(seen, (QStringList{"save|VRML worlds (*.wrl)|.|", "asks: 0, suffix: ",
+                                "save|All Files (*.*)|.|" + root + "/world", "asks: 0, suffix: "}));
+  }
+
+  void ViewDirectoryRule_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("directory");
+    // clang-format off
+    QTest::newRow("plain name") << "conetree.wrl" << "";
+    QTest::newRow("drive and folder") << "C:\\worlds\\tree.wrl" << "C:\\worlds";
+    QTest::newRow("drive root") << "C:\\tree.wrl" << "C:\\";
+    QTest::newRow("drive alone") << "C:tree.wrl" << "C:";
+    QTest::newRow("root") << "\\tree.wrl" << "\\";
+    QTest::newRow("relative folder") << "worlds\\tree.wrl" << "worlds";
+    QTest::newRow("slash root") << "/tree.wrl" << "/";
+    QTest::newRow("slash folders") << "/home/u/worlds/tree.wrl" << "/home/u/worlds";
+    QTest::newRow("slash relative") << "worlds/tree.wrl" << "worlds";
+    QTest::newRow("doubled separator stays") << "a\\\\tree.wrl" << "a\\\\";
+    QTest::newRow("final separator") << "worlds/" << "worlds";
+    // clang-format on
+  }
+  void ViewDirectoryRule() {
+    QFETCH(QString, name);
+    QFETCH(QString, directory);
+    QCOMPARE(QString::fromStdString(ViewDirectory(name.toStdString())), directory);
+  }
+
+  // View starts the desktop's opener on the full path, in the directory of the name.
+  void ViewOpensTheOutputFile_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("directory");
+    // clang-format off
+    QTest::newRow("plain name") << "conetree.wrl" << "conetree.wrl" << "";
+    QTest::newRow("relative folder") << "worlds\\tree.wrl" << "worlds/tree.wrl" << "worlds";
+    QTest::newRow("absolute") << "/tmp/tree.wrl" << "/tmp/tree.wrl" << "/tmp";
+    // clang-format on
+  }
+  void ViewOpensTheOutputFile() {
+    QFETCH(QString, output);
+    QFETCH(QString, file);
+    QFETCH(QString, directory);
+    TestProgram program;
+    const QDir root(program.scratch.path());
+    program.Form1.EditOutput->setText(output);
+    QTest::mouseClick(program.Form1.BitBtn3, Qt::LeftButton);
+    QCOMPARE(program.runner.started.size(), std::size_t{1});
+    const RecordingRunner::Started& run = program.runner.started[0];
+    QCOMPARE(run.program, QStringLiteral("xdg-open"));
+    QCOMPARE(run.arguments, QStringList{QDir::cleanPath(root.absoluteFilePath(file))});
+    QCOMPARE(run.directory,
+             directory.isEmpty() ? QString() : QDir::cleanPath(root.absoluteFilePath(directory)));
+    QVERIFY(program.runner.shown.isEmpty());
+  }
+
+  void HelpNamesItsFile() {
+    TestProgram program;
+    program.Form1.BitBtn5Click();
+    QCOMPARE(program.runner.shown,
+             QStringList{"QMessageBox: Cannot find the help file Quorbel.hlp."});
+    Touch("Quorbel.hlp");
+    program.Form1.BitBtn5Click();
+    QCOMPARE(program.runner.started.size(), std::size_t{1});
+    QCOMPARE(program.runner.started[0].arguments,
+             QStringList{program.scratch.path() + "/Quorbel.hlp"});
+  }
+
+  void AboutShowsTheVersionFromTheFirstShowing() {
+    TestProgram program;
+    QString version;
+    program.runner.answer = [&](QDialog& dialog) {
+      version = dialog.findChild<QLabel*>("Version")->text();
+      return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(program.Form1.BitBtn4, Qt::LeftButton);
+    QCOMPARE(program.runner.shown, QStringList{"AboutBox"});
+    QCOMPARE(version, QStringLiteral("Version 0.12"));
+  }
+
+ private:
+  static QFileDialog& Files(QDialog& dialog) { return dynamic_cast<QFileDialog&>(dialog); }
+  static void Touch(const QString& name) { QVERIFY(QFile(name).open(QIODevice::WriteOnly)); }
+};
+
+}  // namespace quorbel
+
+QTEST_MAIN(quorbel::MainFilesTest)
+#include "main_files_test.moc"

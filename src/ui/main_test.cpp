@@ -1,0 +1,330 @@
+#include "ui/main.h"
+
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "platform/platform_error.h"
+#include "ui/ovalbutton.h"
+#include "ui/spinedit.h"
+#include "ui/test_support.h"
+
+namespace quorbel {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString B(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString N(double d) { return QString::number(d); }
+
+// Every field of the settings as text, so that one table can name them all.
+QMap<QString, QString> Fields(const TGenSettings& s) {
+  return {{"InputName", Q(s.InputName)},
+          {"OutputName", Q(s.OutputName)},
+          {"NodeIncName", Q(s.NodeIncName)},
+          {"LeafIncName", Q(s.LeafIncName)},
+          {"BackgroundIncName", Q(s.BackgroundIncName)},
+          {"Background", B(s.Background)},
+          {"Connections", B(s.Connections)},
+          {"Dispose", B(s.Dispose)},
+          {"Hud", B(s.Hud)},
+          {"Rotate", B(s.Rotate)},
+          {"Readable", B(s.Readable)},
+          {"ColorLeaf", B(s.ColorLeaf)},
+          {"ScaleText", Q(s.ScaleText)},
+          {"TransXText", Q(s.TransXText)},
+          {"TransYText", Q(s.TransYText)},
+          {"TransZText", Q(s.TransZText)},
+          {"SizeUnit", Q(s.SizeUnit)},
+          {"RotateSpeed", N(s.RotateSpeed)},
+          {"Precision", N(s.Precision)},
+          {"Red0", N(s.Red0)},
+          {"Green0", N(s.Green0)},
+          {"Blue0", N(s.Blue0)},
+          {"Red1", N(s.Red1)},
+          {"Green1", N(s.Green1)},
+          {"Blue1", N(s.Blue1)},
+          {"ToggleEvent", Q(s.ToggleEvent)},
+          {"HudEvent", Q(s.HudEvent)},
+          {"RotateEvent", Q(s.RotateEvent)}};
+}
+
+// Sets the control named `name` as a user would: a text, "ticked"/"unticked", or "on".
+void SetControl(TForm1& form, const QString& name, const QString& value) {
+  QWidget* control = form.findChild<QWidget*>(name);
+  QVERIFY2(control != nullptr, qPrintable(name));
+  if (auto* spin = qobject_cast<TSpinEdit*>(control)) {
+    spin->findChild<QLineEdit*>()->setText(value);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    combo->setEditText(value);
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    check->setChecked(value == QLatin1String("ticked"));
+  } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+    radio->setChecked(true);
+  } else {
+    QFAIL(qPrintable("no way to set " + name));
+  }
+}
+
+// The state of every control of the window, one line each.
+QStringList Snapshot(TForm1& form) {
+  QStringList lines;
+  for (QWidget* w : form.findChildren<QWidget*>()) {
+    const QString name = w->objectName().isEmpty() && w->parentWidget()
+                             ? w->parentWidget()->objectName() + "/"
+                             : w->objectName();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) lines << name + "=" + edit->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable()) {
+      lines << name + "=" + B(button->isChecked());
+    }
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w)) lines << name + "=" + N(slider->value());
+    if (auto* oval = qobject_cast<TOvalButton*>(w)) lines << name + "=" + N(oval->Color());
+  }
+  return lines;
+}
+
+// Changes every kind of control away from its design value.
+void ChangeEverything(TForm1& form) {
+  for (const char* name : {"dispose", "connections", "background"}) SetControl(form, name, "no");
+  for (const char* name : {"hud", "rotate", "Readable", "colorLeaf"}) {
+    SetControl(form, name, "ticked");
+  }
+  for (const char* name : {"Toggle_Over", "Rotate_Over", "HUD_Click"}) SetControl(form, name, "on");
+  SetControl(form, "SizeId", "KB");
+  SetControl(form, "SpinEdit1", "250");
+  SetControl(form, "PrecisionSpin", "4");
+  SetControl(form, "EditScale", "1");
+  SetControl(form, "EditOutput", "world.wrl");
+  form.ApplyColor0(8421504);
+  form.ApplyColor1(65280);
+}
+
+void WriteFile(const QString& name, const QByteArray& text) {
+  QFile file(name);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+}  // namespace
+
+class MainTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void UntouchedWindowRunsWithTheDesignValues_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    const char* const rows[][2] = {
+        {"InputName", "input.txt"},
+        {"OutputName", "conetree.wrl"},
+        {"NodeIncName", "Node\\sphere.inc"},
+        {"LeafIncName", "Node\\box.inc"},
+        {"BackgroundIncName", "Bckgrnd\\bckgrnd1.inc"},
+        {"Background", "true"},
+        {"Connections", "true"},
+        {"Dispose", "true"},
+        {"Hud", "false"},
+        {"Rotate", "false"},
+        {"Readable", "false"},
+        {"ColorLeaf", "false"},
+        {"ScaleText", "0.8 / ( #1 + 1 )"},
+        {"TransXText", "3"},
+        {"TransYText", "1.5/(#1+1)*sin(6.28*#3/#2)"},
+        {"TransZText", "1.5/(#1+1)*cos(6.28*#3/#2)"},
+        {"SizeUnit", ""},
+        {"RotateSpeed", "1"},
+        {"Precision", "2"},
+        {"Red0", "255"},
+        {"Green0", "255"},
+        {"Blue0", "255"},
+        {"Red1", "0"},
+        {"Green1", "0"},
+        {"Blue1", "0"},
+        {"ToggleEvent", "isActive"},
+        {"HudEvent", "isOver"},
+        {"RotateEvent", "isActive"},
+    };
+    for (const auto& row : rows) QTest::newRow(row[0]) << row[0] << row[1];
+  }
+  void UntouchedWindowRunsWithTheDesignValues() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    TestProgram program;
+    TGenSettings handed;
+    program.Form1.RunGeneration = [&handed](const TGenSettings& s, Reporter&) {
+      handed = s;
+      return false;
+    };
+    program.Form1.BitBtn1Click();
+    const QMap<QString, QString> fields = Fields(handed);
+    QVERIFY(fields.contains(field));
+    QCOMPARE(fields[field], value);
+    QCOMPARE(fields, Fields(DefaultSettings()));
+  }
+
+  // Each text exactly as the control holds it; spin boxes as they read.
+  void HandsOnTheControlsAsTheyStand_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    // clang-format off
+    QTest::newRow("unit not in the list") << QStringList{"SizeId=bytes"} << "SizeUnit" << "bytes";
+    QTest::newRow("blanks are kept")
+        << QStringList{"EditInput= my tree.txt "} << "InputName" << " my tree.txt ";
+    QTest::newRow("empty name") << QStringList{"IncNode="} << "NodeIncName" << "";
+    QTest::newRow("speed emptied") << QStringList{"SpinEdit1="} << "RotateSpeed" << "0.1";
+    QTest::newRow("speed at 10") << QStringList{"SpinEdit1=10"} << "RotateSpeed" << "0.1";
+    QTest::newRow("speed at 15") << QStringList{"SpinEdit1=15"} << "RotateSpeed" << "0.15";
+    QTest::newRow("speed at 999") << QStringList{"SpinEdit1=999"} << "RotateSpeed" << "9.99";
+    QTest::newRow("precision at 10") << QStringList{"PrecisionSpin=10"} << "Precision" << "10";
+    QTest::newRow("precision emptied") << QStringList{"PrecisionSpin="} << "Precision" << "0";
+    QTest::newRow("toggle over without Remove Subtree")
+        << QStringList{"dispose=unticked", "Toggle_Over=on"} << "ToggleEvent" << "isOver";
+    QTest::newRow("head-up display on click")
+        << QStringList{"HUD_Click=on"} << "HudEvent" << "isActive";
+    QTest::newRow("rotation over") << QStringList{"Rotate_Over=on"} << "RotateEvent" << "isOver";
+    QTest::newRow("colour leafs") << QStringList{"colorLeaf=ticked"} << "ColorLeaf" << "true";
+    // clang-format on
+  }
+  void HandsOnTheControlsAsTheyStand() {
+    QFETCH(QStringList, changes);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    TestProgram program;
+    for (const QString& change : changes) {
+      const qsizetype eq = change.indexOf('=');
+      SetControl(program.Form1, change.left(eq), change.mid(eq + 1));
+    }
+    TGenSettings handed;
+    program.Form1.RunGeneration = [&handed](const TGenSettings& s, Reporter&) {
+      handed = s;
+      return false;
+    };
+    program.Form1.BitBtn1Click();
+    QCOMPARE(Fields(handed)[field], value);
+  }
+
+  // Pressing Generate takes the focus from the box, which brings its value into the range.
+  void PrecisionTyped25ReadsAs10() {
+    TestProgram program;
+    TForm1& form = program.Form1;
+    int precision = -1;
+    form.RunGeneration = [&precision](const TGenSettings& s, Reporter&) {
+      precision = s.Precision;
+      return false;
+    };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.PageControl1->setCurrentIndex(1);
+    form.PrecisionSpin->setFocus();
+    form.PrecisionSpin->findChild<QLineEdit*>()->clear();
+    QTest::keyClicks(form.PrecisionSpin, "25");
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QCOMPARE(precision, 10);
+    QCOMPARE(form.PrecisionSpin->text(), QStringLiteral("10"));
+  }
+
+  // The window shows only the success dialog or the platform's failure; either way it stays as
+  // the user left it and the next press makes a new run.
+  void OutcomesOfARun_data() {
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("shown");
+    // clang-format off
+    QTest::newRow("written") << "true"
+                             << QStringList{"InfoForm: Cone Tree is succesfully generated"};
+    QTest::newRow("failed") << "false" << QStringList{};
+    QTest::newRow("platform failure")
+        << "throw" << QStringList{"QMessageBox: out/world.wrl: No such file or directory"};
+    // clang-format on
+  }
+  void OutcomesOfARun() {
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, shown);
+    TestProgram program;
+    ChangeEverything(program.Form1);
+    int runs = 0;
+    program.Form1.RunGeneration = [&](const TGenSettings&, Reporter&) {
+      ++runs;
+      if (outcome == "throw") throw PlatformError::FromErrno("out/world.wrl", ENOENT);
+      return outcome == "true";
+    };
+    const QStringList before = Snapshot(program.Form1);
+    program.Form1.BitBtn1Click();
+    QCOMPARE(program.runner.shown, shown);
+    QCOMPARE(Snapshot(program.Form1), before);
+    program.Form1.BitBtn1Click();
+    QCOMPARE(runs, 2);
+    QCOMPARE(program.runner.shown, shown + shown);
+  }
+
+  // Against the real run from here on.
+  void MissingDescriptionIsReportedAndTheNextRunStartsAfresh() {
+    TestProgram program;
+    program.Form1.EditInput->setText("nosuch.txt");
+    program.Form1.BitBtn1Click();
+    QCOMPARE(program.runner.shown,
+             QStringList{"QMessageBox: nosuch.txt: No such file or directory"});
+    QVERIFY(!QFile::exists("conetree.wrl"));
+    WriteFile("input.txt", "root [ { a.txt , #5 } ] ;\r\n");
+    program.Form1.EditInput->setText("input.txt");
+    program.runner.shown.clear();
+    program.Form1.BitBtn1Click();
+    for (const QString& line : program.runner.shown) {
+      QVERIFY2(!line.startsWith("QMessageBox"), qPrintable(line));
+    }
+  }
+
+  // The program goes on after a faulty description, with every setting as the user left it.
+  void BadDescriptionLeavesTheWindowAsItWas() {
+    TestProgram program;
+    ChangeEverything(program.Form1);
+    WriteFile("bad.txt", "root [ { a.txt , #5 } ! ] ;\r\n");
+    WriteFile("world.wrl", "untouched");
+    program.Form1.EditInput->setText("bad.txt");
+    const QStringList before = Snapshot(program.Form1);
+    program.Form1.BitBtn1Click();
+    QCOMPARE(Snapshot(program.Form1), before);
+    QCOMPARE(program.runner.shown,
+             QStringList{"ErrorForm: Scanning error, position  23 of line    1 | Token can not "
+                         "start with this. | Abort"});
+    QFile world("world.wrl");
+    QVERIFY(world.open(QIODevice::ReadOnly));
+    QCOMPARE(world.readAll(), QByteArray("untouched"));
+  }
+
+  void FourFaultyFormulasAreReportedInOrder() {
+    TestProgram program;
+    TForm1& form = program.Form1;
+    WriteFile("input.txt", "root [\r\n  docs [ { readme.txt , #120 } ]\r\n  { a , #3 }\r\n] ;\r\n");
+    form.EditScale->setText("#4");
+    form.EditTransX->setText("3)");
+    form.EditTransY->setText("(3");
+    form.EditTransZ->setText("SIN(1)");
+    form.BitBtn1Click();
+    QCOMPARE(program.runner.shown,
+             (QStringList{"ErrorForm: Function SCALE is not correct. |  | Cancel",
+                          "ErrorForm: Function X translation is not correct. |  | Cancel",
+                          "ErrorForm: Function Y translation is not correct. |  | Cancel",
+                          "ErrorForm: Function Z translation is not correct. |  | Cancel"}));
+  }
+
+  void ExitEndsTheProgram() {
+    TestProgram program;
+    QTest::mouseClick(program.Form1.BitBtn2, Qt::LeftButton);
+    QCOMPARE(program.runner.quits, 1);
+  }
+};
+
+}  // namespace quorbel
+
+QTEST_MAIN(quorbel::MainTest)
+#include "main_test.moc"
