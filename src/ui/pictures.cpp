@@ -228,7 +228,7 @@ QPixmap ProgramPicture(int size) {
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  // Drawn on a 32 x 32 grid, the same as data/icons/quorbel.svg.
+  // Drawn on a 32 x 32 grid, the same as data/quorbel.svg.
   p.scale(size / 32.0, size / 32.0);
   p.setPen(QPen(QColor(150, 150, 170), 1));
   p.setBrush(QColor(200, 215, 240, 120));
