@@ -45,9 +45,9 @@ TAboutBox::TAboutBox() {
                          QStringLiteral("Copyright \u00A9 2024 the Quorbel developers"), 8, 80);
   Comments = Place(new QLabel(Panel1), "Comments", 8, 112, 246, 26);
   Comments->setWordWrap(true);
+  Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Comments->setText(
-      QStringLiteral("A test release, free to use and pass on. Send comments and faults "
-                     "through the project's issue tracker."));
+      QStringLiteral("A test release. Send comments to the issue tracker of the Quorbel project."));
   OKButton = Place(new QPushButton(QStringLiteral("OK"), this), "OKButton", 111, 180, 75, 25);
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -317,6 +317,33 @@ class MainTest : public QObject {
                           "ErrorForm: Function Z translation is not correct. |  | Cancel"}));
   }
 
+  // The Tab key's path through the window's controls.
+  void FocusOrder() {
+    TestProgram program;
+    const QStringList expected = {
+        "EditInput",      "EditOutput",    "BitBtn1",         "BitBtn3",
+        "BitBtn5",        "BitBtn4",       "BitBtn2",         "PageControl1",
+        "IncNode",        "IncLeaf",       "dispose",         "rotate",
+        "SpinEdit1",      "hud",           "SizeId",          "connections",
+        "Readable",       "background",    "EditBackground",  "colorLeaf",
+        "Toggle_Click",   "Toggle_Over",   "Rotate_Click",    "Rotate_Over",
+        "HUD_Click",      "HUD_Over",      "EditScale",       "EditTransX",
+        "EditTransY",     "EditTransZ",    "PrecisionSpin",   "TrackBarRed0",
+        "TrackBarGreen0", "TrackBarBlue0", "TrackBarRed1",    "TrackBarGreen1",
+        "TrackBarBlue1",  "WinRGB",        "StartColoringMin"};
+    QStringList order;
+    QWidget* first = program.Form1.EditInput;
+    QWidget* w = first;
+    do {
+      // Qt's own parts of the tab control and the spin boxes are left out by name.
+      if ((w->focusPolicy() & Qt::TabFocus) != 0 && expected.contains(w->objectName())) {
+        order << w->objectName();
+      }
+      w = w->nextInFocusChain();
+    } while (w != first);
+    QCOMPARE(order, expected);
+  }
+
   void ExitEndsTheProgram() {
     TestProgram program;
     QTest::mouseClick(program.Form1.BitBtn2, Qt::LeftButton);
