@@ -127,6 +127,9 @@ TEST_F(ScanCliTest, BadCommandLines) {
        "conetree scan: --exclude needs a value\nTry 'conetree scan --help'.\n"},
       {"--max-nodes 3 input.txt", 64,
        "conetree: --max-nodes needs --dir DIR\nTry 'conetree --help'.\n"},
+      {"--dir proj desc.txt", 64,
+       "conetree: --dir takes the place of the description file 'desc.txt'\n"
+       "Try 'conetree --help'.\n"},
       {"--dir proj --dir proj", 64,
        "conetree: only one --dir may be given\nTry 'conetree --help'.\n"},
       {"scan nothing", 3, "conetree: nothing: No such file or directory\n"},

@@ -60,6 +60,10 @@ int Main(std::vector<std::string> args) {
   try {
     scan = TakeDirOptions(args);
     line = ParseCommandLine(args);
+    if (scan && line.Settings.InputName != DefaultSettings().InputName) {
+      throw UsageError("--dir takes the place of the description file '" + line.Settings.InputName +
+                       "'");
+    }
   } catch (const UsageError& e) {
     std::cerr << "conetree: " << e.what() << "\nTry 'conetree --help'.\n";
     return kExitUsage;
