@@ -42,7 +42,7 @@ TAboutBox::TAboutBox() {
   ProductName = PlaceLabel(Panel1, "ProductName", QString::fromLatin1(kProductName), 88, 16);
   Version = PlaceLabel(Panel1, "Version", QStringLiteral("Version"), 88, 40);
   Copyright = PlaceLabel(Panel1, "Copyright",
-                         QStringLiteral("Copyright \u00A9 2024 the Quorbel developers"), 8, 80);
+                         QStringLiteral("Copyright \u00A9 2026 the Quorbel developers"), 8, 80);
   Comments = Place(new QLabel(Panel1), "Comments", 8, 112, 246, 26);
   Comments->setWordWrap(true);
   Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
