@@ -82,6 +82,17 @@ void BM_Walk(benchmark::State& state) {
   }
 }
 
+// The same walk without helper threads.
+void BM_WalkOneThread(benchmark::State& state) {
+  EnsureTree();
+  WalkOptions options;
+  options.threads = 1;
+  for (auto _ : state) {
+    WalkResult result = WalkDirectory(TreePath().string(), options);
+    benchmark::DoNotOptimize(result.tree.Size(DirTree::kRoot));
+  }
+}
+
 // What `conetree scan` does: the walk, the folding to the default cap and the text.
 void BM_Scan(benchmark::State& state) {
   EnsureTree();
@@ -116,6 +127,7 @@ void Configure(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 }
 BENCHMARK(BM_Walk)->Apply(Configure);
+BENCHMARK(BM_WalkOneThread)->Apply(Configure);
 BENCHMARK(BM_Scan)->Apply(Configure);
 BENCHMARK(BM_Du)->Apply(Configure);
 BENCHMARK(BM_Find)->Apply(Configure);
@@ -123,6 +135,7 @@ BENCHMARK(BM_Find)->Apply(Configure);
 // Keeps each benchmark's median time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

@@ -238,6 +238,31 @@ TEST_F(DirWalkTest, DeepTreeHoldsFewDescriptors) {
   EXPECT_EQ(Dump(result.tree, dir), "d=0[]");
 }
 
+// A directory moved away while the walk is below it: climbing back through ".." would land in
+// the wrong place, so the walk finds its way again from the root.
+TEST_F(DirWalkTest, DirectoryMovedDuringTheWalk) {
+  constexpr int kDepth = 60;
+  std::string path;
+  for (int level = 1; level <= kDepth; ++level) {
+    path += (level > 1 ? "/" : "") + std::string("d");
+    Dir(path);
+    if (level == 5) {
+      Dir(path + "/d_side");
+      File(path + "/d_side/f", 7);
+    }
+  }
+  Dir(path + "/bottom");
+  WalkOptions options;
+  options.simulate_open_error = [this](std::string_view name) {
+    if (name == "bottom") fs::rename(At("d/d/d/d/d/d"), At("moved"));
+    return 0;
+  };
+  WalkResult result = Walk(options);
+  EXPECT_EQ(result.tree.EntryCount(), 1u + kDepth + 3);
+  EXPECT_EQ(result.tree.Size(DirTree::kRoot), 7);
+  EXPECT_EQ(result.left_out, 0u);
+}
+
 TEST(RootNameTest, LastComponentOfThePath) {
   const std::string cwd_name = std::filesystem::current_path().filename().string();
   struct Case {
