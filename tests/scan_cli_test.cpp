@@ -164,6 +164,19 @@ TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile("tovrmlx3d.err");
 }
 
+// A directory bind-mounted below itself is shown once, and empty where it comes again.
+TEST_F(ScanCliTest, BindMountBelowItselfIsShownOnce) {
+  fs::create_directory("proj/a b/again");
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace";
+  Outcome r =
+      Conetree("scan proj --exclude '*.o'",
+               "unshare -m sh -c 'mount --bind proj \"proj/a b/again\" && exec \"$0\" \"$@\"'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string expected = kSampleDescription;
+  expected.insert(expected.find("    { f_1.txt"), "    again [ ]\n");
+  EXPECT_EQ(r.out, expected);
+}
+
 // Permissions do not stop root, so as root the program runs as nobody.
 TEST_F(ScanCliTest, UnreadableDirectoryIsReportedAndLeftOut) {
   WriteIncludes();

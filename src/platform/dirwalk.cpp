@@ -231,8 +231,8 @@ class Walker {
   struct Frame {
     DirTree::Index dir;
     std::uint32_t next;
-    int fd;     // -1 once closed to bound the descriptors held
-    FileId id;  // recorded when the descriptor is closed, to check it when found again
+    int fd;  // -1 once closed to bound the descriptors held
+    FileId id;
   };
 
   void Enter(DirTree::Index child);
@@ -257,6 +257,7 @@ class Walker {
   std::size_t held_from_ = 0;  // frames from here to the top hold an open descriptor
   dev_t root_dev_ = 0;
   std::unordered_set<FileId, FileIdHash> counted_links_;
+  std::unordered_set<FileId, FileIdHash> on_stack_;  // the frames' directories
   std::unique_ptr<char[]> buffer_;
   std::vector<Pending> pending_;
   std::string pending_names_;
@@ -277,6 +278,7 @@ WalkResult Walker::Run() {
   }
   root_dev_ = st.st_dev;
   stack_.push_back({tree_.AddRoot(RootName(path_)), 0, fd, IdOf(st)});
+  on_stack_.insert(IdOf(st));
   if (const int error = ReadTopDirectory(); error != 0)
     throw PlatformError::FromErrno(path_, error);
   while (!stack_.empty()) {
@@ -307,19 +309,27 @@ void Walker::Enter(DirTree::Index child) {
     }
   }
   int fd = -1;
+  struct stat st;
   if (error == 0) {
     fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) error = errno;
+    if (fd < 0 || ::fstat(fd, &st) != 0) error = errno;
   }
   if (error != 0) {
+    if (fd >= 0) ::close(fd);
     LeaveOut(child, error);
     return;
   }
-  stack_.push_back({child, 0, fd, {}});
+  const FileId id = IdOf(st);
+  if (!on_stack_.insert(id).second) {
+    ::close(fd);  // its own ancestor, through a bind mount: shown once is enough
+    return;
+  }
+  stack_.push_back({child, 0, fd, id});
   if (const int read_error = ReadTopDirectory(); read_error != 0) {
     // The parent still holds its descriptor: only frames above a successful read are closed.
     ::close(fd);
     stack_.pop_back();
+    on_stack_.erase(id);
     LeaveOut(child, read_error);
     return;
   }
@@ -329,6 +339,7 @@ void Walker::Enter(DirTree::Index child) {
 void Walker::Leave() {
   const Frame done = stack_.back();
   stack_.pop_back();
+  on_stack_.erase(done.id);
   if (!stack_.empty() && held_from_ >= stack_.size()) {
     RestoreTopFd(done.fd);
     held_from_ = stack_.size() - 1;
@@ -431,8 +442,6 @@ bool Walker::Excluded(const char* name) const {
 
 void Walker::CloseOldestHeld() {
   Frame& f = stack_[held_from_++];
-  struct stat st;
-  f.id = ::fstat(f.fd, &st) == 0 ? IdOf(st) : FileId{};
   ::close(f.fd);
   f.fd = -1;
 }

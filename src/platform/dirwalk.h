@@ -110,7 +110,8 @@ struct WalkResult {
 
 /// Walks the directory `path` (a link given as `path` itself is followed) and returns its tree,
 /// the root named by RootName(path). Non-directories other than regular files have size 0, and
-/// so do later links of a file already counted. Throws PlatformError when `path` cannot be
+/// so do later links of a file already counted. A directory met again below itself (a bind
+/// mount) appears empty there. Throws PlatformError when `path` cannot be
 /// opened as a directory, or memory runs out.
 WalkResult WalkDirectory(const std::string& path, const WalkOptions& options);
 
