@@ -217,13 +217,15 @@ int RunScanCommand(const std::vector<std::string>& args) {
   }
   options.dir = dirs.front();
   try {
+    // Opened first, so that a file that cannot be written fails before a long scan.
+    std::optional<TextWriter> file;
+    if (output != "-") file.emplace(output);
     const ScanOutput scan = ScanToDescription(options);
-    if (output == "-") {
-      WriteToStandardOutput(scan.description);
+    if (file) {
+      file->Write(scan.description);
+      file->Close();
     } else {
-      TextWriter out(output);
-      out.Write(scan.description);
-      out.Close();
+      WriteToStandardOutput(scan.description);
     }
     return scan.left_out > 0 ? kExitLeftOut : kExitOk;
   } catch (const PlatformError& e) {
