@@ -130,6 +130,11 @@ TEST_F(ScanCliTest, BadCommandLines) {
       {"--dir proj desc.txt", 64,
        "conetree: --dir takes the place of the description file 'desc.txt'\n"
        "Try 'conetree --help'.\n"},
+      {"--dir proj input.txt", 64,
+       "conetree: --dir takes the place of the description file 'input.txt'\n"
+       "Try 'conetree --help'.\n"},
+      {"--dir proj --size-unit -x --trans-x", 64,
+       "conetree: --trans-x needs a value\nTry 'conetree --help'.\n"},
       {"--dir proj --dir proj", 64,
        "conetree: only one --dir may be given\nTry 'conetree --help'.\n"},
       {"scan nothing", 3, "conetree: nothing: No such file or directory\n"},

@@ -60,7 +60,7 @@ int Main(std::vector<std::string> args) {
   try {
     scan = TakeDirOptions(args);
     line = ParseCommandLine(args);
-    if (scan && line.Settings.InputName != DefaultSettings().InputName) {
+    if (scan && line.InputGiven) {
       throw UsageError("--dir takes the place of the description file '" + line.Settings.InputName +
                        "'");
     }

@@ -91,6 +91,16 @@ const OptionSpec* FindOption(const std::string& name, char short_name) {
 
 }  // namespace
 
+bool TakesNextArgument(const std::string& arg) {
+  const OptionSpec* spec = nullptr;
+  if (arg.starts_with("--")) {
+    if (arg.find('=') == std::string::npos) spec = FindOption(arg.substr(2), 0);
+  } else if (arg.size() == 2 && arg[0] == '-') {
+    spec = FindOption({}, arg[1]);
+  }
+  return spec != nullptr && spec->takes_value;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   std::optional<std::string> input;
@@ -142,7 +152,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     spec->apply(line.Settings, *value);
   }
-  if (input) line.Settings.InputName = *input;
+  if (input) {
+    line.Settings.InputName = *input;
+    line.InputGiven = true;
+  }
   return line;
 }
 

@@ -21,7 +21,12 @@ struct TCommandLine {
   enum class Action { kGenerate, kHelp, kVersion };
   Action action = Action::kGenerate;
   TGenSettings Settings = DefaultSettings();
+  bool InputGiven = false;  // INPUT was named on the command line
 };
+
+/// True when `arg` is a generation option that takes its value from the next argument
+/// ("-o", "--scale"; not "--scale=..."), so that other readers of the line can skip the value.
+bool TakesNextArgument(const std::string& arg);
 
 /// Reads `args` (without the program name). Options take their value as "--opt value" or
 /// "--opt=value"; "--" ends the options. Throws UsageError.

@@ -253,6 +253,8 @@ std::optional<ScanOptions> TakeDirOptions(std::vector<std::string>& args) {
       i += m - 1;
     } else {
       rest.push_back(args[i]);
+      // A generation option's value is never a scan option: --size-unit -x is a unit.
+      if (TakesNextArgument(args[i]) && i + 1 < args.size()) rest.push_back(args[++i]);
     }
   }
   if (!has_dir) {
