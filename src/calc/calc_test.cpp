@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -186,8 +187,19 @@ TEST(CompileTest, FullRecordEndsWithEndCode) {
 }
 
 TEST(CompileTest, DecimalMarkIgnoresLocale) {
+  // A locale whose decimal mark is ",": the installed one, or one compiled for this test.
   const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  if (german == nullptr) GTEST_SKIP() << "no German locale installed";
+  if (german == nullptr) {
+    const std::string own = testing::TempDir() + "quorbel-locales";
+    const std::string command =
+        "mkdir -p " + own + " && localedef -i de_DE -f UTF-8 " + own + "/de_DE.UTF-8 2>/dev/null";
+    if (std::system(command.c_str()) == 0) {
+      ::setenv("LOCPATH", own.c_str(), 1);
+      german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+  }
+  if (german == nullptr) GTEST_SKIP() << "no German locale";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   TCompiledExpr expr;
   std::string point = "1.5";
   std::string comma = "1,5";
