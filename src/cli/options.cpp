@@ -83,8 +83,8 @@ const std::vector<OptionSpec>& Options() {
 }
 
 const OptionSpec* FindOption(const std::string& name, char short_name) {
-  for (const OptionSpec& spec : Options()) {
-    if (short_name != 0 ? spec.short_name == short_name : name == spec.name) return &spec;
+  for (const OptionSpec& option : Options()) {
+    if (short_name != 0 ? option.short_name == short_name : name == option.name) return &option;
   }
   return nullptr;
 }
@@ -92,13 +92,13 @@ const OptionSpec* FindOption(const std::string& name, char short_name) {
 }  // namespace
 
 bool TakesNextArgument(const std::string& arg) {
-  const OptionSpec* spec = nullptr;
+  const OptionSpec* option = nullptr;
   if (arg.starts_with("--")) {
-    if (arg.find('=') == std::string::npos) spec = FindOption(arg.substr(2), 0);
+    if (arg.find('=') == std::string::npos) option = FindOption(arg.substr(2), 0);
   } else if (arg.size() == 2 && arg[0] == '-') {
-    spec = FindOption({}, arg[1]);
+    option = FindOption({}, arg[1]);
   }
-  return spec != nullptr && spec->takes_value;
+  return option != nullptr && option->takes_value;
 }
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -129,28 +129,28 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     std::string name;
     std::optional<std::string> value;
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     if (arg.starts_with("--")) {
       std::size_t eq = arg.find('=');
       name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
       if (eq != std::string::npos) value = arg.substr(eq + 1);
-      spec = FindOption(name, 0);
+      option = FindOption(name, 0);
     } else {
       name = arg.substr(1, 1);
       if (arg.size() > 2) value = arg.substr(2);
-      spec = FindOption({}, arg[1]);
+      option = FindOption({}, arg[1]);
     }
-    if (spec == nullptr) throw UsageError("unknown option '" + arg + "'");
-    if (!spec->takes_value) {
-      if (value) throw UsageError("--" + std::string(spec->name) + " takes no value");
-      spec->apply(line.Settings, {});
+    if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
+    if (!option->takes_value) {
+      if (value) throw UsageError("--" + std::string(option->name) + " takes no value");
+      option->apply(line.Settings, {});
       continue;
     }
     if (!value) {
-      if (i + 1 >= args.size()) throw UsageError("--" + std::string(spec->name) + " needs a value");
+      if (i + 1 >= args.size()) throw UsageError("--" + std::string(option->name) + " needs a value");
       value = args[++i];
     }
-    spec->apply(line.Settings, *value);
+    option->apply(line.Settings, *value);
   }
   if (input) {
     line.Settings.InputName = *input;
