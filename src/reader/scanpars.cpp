@@ -68,24 +68,29 @@ const char* TokenName(TTokenKind kind) {
   return "";
 }
 
+void TScanner::FlushEcho() {
+  const char* pos = input_.Buffered().data();
+  echo_.Write({echo_from_, static_cast<std::size_t>(pos - echo_from_)});
+  echo_from_ = pos;
+}
+
 void TScanner::NextCharSlow() {
+  FlushEcho();  // reading on may refill the buffer
   int c = input_.Get();
   if (c == TextReader::kEnd) {
     CurrentChar = 0;
-    return;
-  }
-  if (c == '\r' || c == '\n') {
+  } else if (c == '\r' || c == '\n') {
     if (c == '\r' && input_.Peek() == '\n') input_.Get();
     CurrentChar = '\n';
     ++Line;
     Column = 0;
-    echo_.Put('\r');
-    echo_.Put('\n');
-    return;
+    echo_.Write("\r\n");
+  } else {
+    CurrentChar = c;
+    echo_.Put(static_cast<char>(c));
+    ++Column;
   }
-  CurrentChar = c;
-  echo_.Put(static_cast<char>(c));
-  ++Column;
+  echo_from_ = input_.Buffered().data();
 }
 
 std::size_t TScanner::TakeRun(std::uint8_t cls) {
@@ -94,7 +99,6 @@ std::size_t TScanner::TakeRun(std::uint8_t cls) {
   const std::string_view buffered = input_.Buffered();
   std::size_t n = 0;
   while (n < buffered.size() && kChars.cls[static_cast<unsigned char>(buffered[n])] == cls) ++n;
-  echo_.Write(buffered.substr(0, n));
   input_.Skip(n);
   Column += static_cast<std::int64_t>(n);
   return n;
@@ -149,13 +153,10 @@ void TScanner::NextToken() {
       if (!IsDigit(CurrentChar)) ReportScanError("Number expected after '#'");
       while (IsDigit(CurrentChar)) {
         AddDigit(CurrentChar);
-        // The digits that follow in the buffer are taken at once, each counted and echoed
-        // before it is added, so an overflow is reported at the digit that caused it.
+        // The digits that follow in the buffer are taken at once, each counted before it is
+        // added, so an overflow is reported at the digit that caused it.
         const std::string_view run = input_.Buffered();
-        std::size_t n = 0;
-        while (n < run.size() && IsDigit(run[n])) ++n;
-        for (std::size_t i = 0; i < n; ++i) {
-          echo_.Put(run[i]);
+        for (std::size_t i = 0; i < run.size() && IsDigit(run[i]); ++i) {
           ++Column;
           input_.Skip(1);
           AddDigit(run[i]);
@@ -265,12 +266,14 @@ class Parser {
 
 bool ParseDescription(TextReader& input, TextWriter& echo, TreeModel& tree, Reporter& reporter) {
   TScanner scanner(input, echo, reporter);
+  bool ok = true;
   try {
     Parser(scanner, tree).ParseDescription();
   } catch (const TDescriptionError&) {
-    return false;
+    ok = false;
   }
-  return true;
+  scanner.FlushEcho();
+  return ok;
 }
 
 }  // namespace quorbel

@@ -37,10 +37,15 @@ struct TDescriptionError {};
 
 /// Groups the bytes of a description into tokens, one character and one token of look-ahead.
 /// Every byte read is copied to the echo; every line end (CR LF, CR or LF) is echoed as CR LF.
+/// The echo of ordinary bytes is written in spans straight from the input's buffer, so it is
+/// complete only after FlushEcho().
 class TScanner {
  public:
   TScanner(TextReader& input, TextWriter& echo, Reporter& reporter)
-      : input_(input), echo_(echo), reporter_(reporter) {}
+      : input_(input), echo_(echo), reporter_(reporter), echo_from_(input.Buffered().data()) {}
+
+  /// Writes the echo of everything read so far.
+  void FlushEcho();
 
   /// Reads the next token into TokenKind (and TokenText or TokenValue). A character that
   /// cannot start a token, a "#" without a digit and a number above the range of a size are
@@ -66,7 +71,6 @@ class TScanner {
       if (c != '\r' && c != '\n' && c != 26) {
         input_.Skip(1);
         CurrentChar = c;
-        echo_.Put(static_cast<char>(c));
         ++Column;
         return;
       }
@@ -84,6 +88,9 @@ class TScanner {
   TextReader& input_;
   TextWriter& echo_;
   Reporter& reporter_;
+  // Start of the bytes in the input's buffer that were read as ordinary characters and are
+  // not echoed yet: they are echoed as they stand before the buffer can change.
+  const char* echo_from_;
 };
 
 /// Reads the whole description from `input` into `tree`, echoing every byte read to `echo`.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/recording_reporter.h"
+#include "testing/temp_dir.h"
 
 namespace quorbel {
 namespace {
@@ -215,6 +216,33 @@ TEST(ParseDescriptionTest, LineEndStylesGiveTheSamePositions) {
     ASSERT_EQ(r.reports.size(), 1u) << eol;
     EXPECT_EQ(r.reports[0].Line1, "Error against context free grammar, position 6 of line 2");
     EXPECT_EQ(r.echo, "r [\r\n  x ] ");
+  }
+}
+
+// Files are read in blocks; line ends, names and numbers that straddle a block boundary must
+// be read and echoed like any other.
+TEST(ParseDescriptionTest, ReadsAndEchoesAcrossBlockBoundaries) {
+  testing_support::ScopedTempDir dir;
+  std::string entries;
+  std::string echoed;
+  const char* ends[] = {"\r\n", "\r", "\n"};
+  for (int i = 0; entries.size() < 600 * 1024; ++i) {
+    const std::string entry = "{ name_" + std::to_string(i) + " , #" + std::to_string(i * 7) + " }";
+    entries += entry + ends[i % 3];
+    echoed += entry + "\r\n";
+  }
+  for (int shift = 0; shift < 100; ++shift) {  // moves every kind of byte across a boundary
+    const std::string text = std::string(shift, ' ') + "r [\r\n" + entries + "] ;";
+    testing_support::WriteFile("in.txt", text);
+    TextReader input("in.txt");
+    std::string echo;
+    TextWriter echo_file(&echo);
+    RecordingReporter reporter;
+    TreeModel tree;
+    ASSERT_TRUE(ParseDescription(input, echo_file, tree, reporter)) << shift;
+    echo_file.Close();
+    EXPECT_EQ(echo, std::string(shift, ' ') + "r [\r\n" + echoed + "] ;") << shift;
+    EXPECT_EQ(tree.LastNode, tree.FirstNode);
   }
 }
 
