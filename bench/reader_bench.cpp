@@ -52,7 +52,8 @@ void BM_ReadDescription(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["nodes"] = static_cast<double>(node_count);
-  state.counters["bytes_per_node"] = static_cast<double>(node_bytes) / static_cast<double>(node_count);
+  state.counters["bytes_per_node"] =
+      static_cast<double>(node_bytes) / static_cast<double>(node_count);
   state.counters["input_MB"] = static_cast<double>(text.size()) / 1e6;
   std::filesystem::remove(input);
   std::filesystem::remove(echo);

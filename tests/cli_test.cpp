@@ -1,7 +1,6 @@
 // The conetree program as a user runs it: options, reports on stderr, exit statuses.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +25,8 @@ struct Outcome {
 
 // Runs conetree in the current directory; `env` is prepended to the command (VAR=value ...).
 Outcome Conetree(const std::string& args, const std::string& env = "QUORBEL_DATA_DIR=") {
-  const std::string command = env + " " QUORBEL_BINARY_DIR "/bin/conetree " + args +
-                              " >cli.out 2>cli.err </dev/null";
+  const std::string command =
+      env + " " QUORBEL_BINARY_DIR "/bin/conetree " + args + " >cli.out 2>cli.err </dev/null";
   const int raw = std::system(command.c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("cli.out"), ReadFile("cli.err")};
   std::filesystem::remove("cli.out");

@@ -21,8 +21,8 @@ long WholeNumber(const std::string& option, const std::string& value, long low, 
   long n = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
   if (ec != std::errc() || end != value.data() + value.size() || n < low || n > high) {
-    throw UsageError("--" + option + " takes a whole number from " + std::to_string(low) +
-                     " to " + std::to_string(high) + ", not '" + value + "'");
+    throw UsageError("--" + option + " takes a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + value + "'");
   }
   return n;
 }
@@ -72,8 +72,11 @@ const std::vector<OptionSpec>& Options() {
          s.RotateSpeed = static_cast<double>(WholeNumber("rotate-speed", v, 10, 999)) / 100.0;
        }},
       {"precision", 0, true,
-       [](S& s, V v) { s.Precision = static_cast<std::uint8_t>(WholeNumber("precision", v, 0, 10)); }},
-      {"start-color", 0, true, [](S& s, V v) { Color("start-color", v, s.Red0, s.Green0, s.Blue0); }},
+       [](S& s, V v) {
+         s.Precision = static_cast<std::uint8_t>(WholeNumber("precision", v, 0, 10));
+       }},
+      {"start-color", 0, true,
+       [](S& s, V v) { Color("start-color", v, s.Red0, s.Green0, s.Blue0); }},
       {"end-color", 0, true, [](S& s, V v) { Color("end-color", v, s.Red1, s.Green1, s.Blue1); }},
       {"toggle-on", 0, true, [](S& s, V v) { s.ToggleEvent = SensorEvent("toggle-on", v); }},
       {"hud-on", 0, true, [](S& s, V v) { s.HudEvent = SensorEvent("hud-on", v); }},
@@ -147,7 +150,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (!value) {
-      if (i + 1 >= args.size()) throw UsageError("--" + std::string(option->name) + " needs a value");
+      if (i + 1 >= args.size())
+        throw UsageError("--" + std::string(option->name) + " needs a value");
       value = args[++i];
     }
     option->apply(line.Settings, *value);

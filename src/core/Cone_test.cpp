@@ -69,7 +69,8 @@ TEST_F(GenerateWorldTest, ADescriptionErrorLeavesTheWorldUntouchedAndTheProgramR
   EXPECT_FALSE(flags_.ParseOk);
   EXPECT_TRUE(flags_.RunOk);
   ASSERT_EQ(reporter_.reports.size(), 1u);
-  EXPECT_EQ(reporter_.reports[0].Line1, "Error against context free grammar, position 11 of line 1");
+  EXPECT_EQ(reporter_.reports[0].Line1,
+            "Error against context free grammar, position 11 of line 1");
   EXPECT_EQ(reporter_.reports[0].ButtonKind, TButtonKind::bkAbort);
   EXPECT_EQ(ReadFile("out.wrl"), "an older world");
   EXPECT_EQ(ReadFile("debug.txt"), "root [ x ] ");

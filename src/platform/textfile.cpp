@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <utility>
 
 #include "platform/paths.h"
@@ -72,7 +72,9 @@ TextWriter::TextWriter(const std::string& name) : name_(name) {
 }
 
 TextWriter::TextWriter(std::string* out)
-    : name_("(memory)"), sink_(out), buffer_(std::make_unique<char[]>(64 * 1024)),
+    : name_("(memory)"),
+      sink_(out),
+      buffer_(std::make_unique<char[]>(64 * 1024)),
       capacity_(64 * 1024) {}
 
 TextWriter::~TextWriter() {

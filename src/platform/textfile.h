@@ -47,9 +47,7 @@ class TextReader {
 
   /// The bytes already buffered that Get() would deliver next, for callers that take runs of
   /// ordinary bytes at once. It may hold a 26 or stop early; it never reads the file.
-  std::string_view Buffered() const {
-    return {pos_, static_cast<std::size_t>(end_ - pos_)};
-  }
+  std::string_view Buffered() const { return {pos_, static_cast<std::size_t>(end_ - pos_)}; }
   /// Consumes `n` bytes of Buffered().
   void Skip(std::size_t n) { pos_ += n; }
 

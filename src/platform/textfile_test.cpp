@@ -26,8 +26,12 @@ TEST(TextReaderTest, EndsAtThePhysicalEndOrTheFirstCtrlZ) {
       {"", ""},
       {"abc\r\n", "abc\r\n"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
-      {"ab\x1a" "cd\x1a", "ab"},
-      {"\x1a" "abc", ""},
+      {"ab\x1a"
+       "cd\x1a",
+       "ab"},
+      {"\x1a"
+       "abc",
+       ""},
   };
   ScopedTempDir dir;
   for (const auto& c : cases) {

@@ -55,15 +55,24 @@ std::string Padded(std::int64_t value, int width) {
 
 const char* TokenName(TTokenKind kind) {
   switch (kind) {
-    case TTokenKind::idsym: return "\"idsym\"";
-    case TTokenKind::lbracesym: return "\"{\"";
-    case TTokenKind::rbracesym: return "\"}\"";
-    case TTokenKind::lbracketsym: return "\"[\"";
-    case TTokenKind::rbracketsym: return "\"]\"";
-    case TTokenKind::commasym: return "\",\"";
-    case TTokenKind::numbersym: return "\"#number\"";
-    case TTokenKind::semicolonsym: return "\";\"";
-    case TTokenKind::eofsym: return "\"EOF\"";
+    case TTokenKind::idsym:
+      return "\"idsym\"";
+    case TTokenKind::lbracesym:
+      return "\"{\"";
+    case TTokenKind::rbracesym:
+      return "\"}\"";
+    case TTokenKind::lbracketsym:
+      return "\"[\"";
+    case TTokenKind::rbracketsym:
+      return "\"]\"";
+    case TTokenKind::commasym:
+      return "\",\"";
+    case TTokenKind::numbersym:
+      return "\"#number\"";
+    case TTokenKind::semicolonsym:
+      return "\";\"";
+    case TTokenKind::eofsym:
+      return "\"EOF\"";
   }
   return "";
 }
@@ -114,9 +123,9 @@ void TScanner::AddDigit(int c) {
 }
 
 void TScanner::ReportScanError(const char* line2) {
-  reporter_.ReportError("Scanning error, position " + Padded(Column, 3) + " of line " +
-                            Padded(Line, 4),
-                        line2, TButtonKind::bkAbort);
+  reporter_.ReportError(
+      "Scanning error, position " + Padded(Column, 3) + " of line " + Padded(Line, 4), line2,
+      TButtonKind::bkAbort);
   throw TDescriptionError{};
 }
 

@@ -52,7 +52,7 @@ class TScanner {
   /// reported (bkAbort) and throw TDescriptionError.
   void NextToken();
 
-  int CurrentChar = ' ';  // the look-ahead; 10 for a line end, 0 for the end
+  int CurrentChar = ' ';    // the look-ahead; 10 for a line end, 0 for the end
   std::int64_t Column = 0;  // characters read on the current line; 0 after a line end
   std::int64_t Line = 1;
   TTokenKind TokenKind = TTokenKind::eofsym;

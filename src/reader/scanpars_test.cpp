@@ -56,8 +56,9 @@ TEST(ParseDescriptionTest, BuildsThePreOrderListInEveryLayout) {
     const char* name;
     std::string text;
   } cases[] = {
-      {"lines", "root [\r\n  docs [\r\n    { readme.txt , #120 }\r\n    { notes , #30 }\r\n"
-                "  ]\r\n  { empty }\r\n  src [ ]\r\n] ;\r\n"},
+      {"lines",
+       "root [\r\n  docs [\r\n    { readme.txt , #120 }\r\n    { notes , #30 }\r\n"
+       "  ]\r\n  { empty }\r\n  src [ ]\r\n] ;\r\n"},
       {"one line", "root [ docs [ { readme.txt , #120 } { notes , #30 } ] { empty } src [ ] ] ;"},
       {"no blanks", "root[docs[{readme.txt,#120}{notes,#30}]{empty}src[]];"},
       {"tabs and LF", "root\t[\ndocs [{readme.txt,#0120}\n{notes,#30}]{empty}src[]\n];\n"},
@@ -86,15 +87,19 @@ TEST(ParseDescriptionTest, EdgeCasesOfTheTree) {
     std::int64_t max_file_size;
   } cases[] = {
       {"r[];", {{kDirectory, "r", 0, 0}}, 0},
-      {"r [ { a } { b , #0 } ] ;", {{kDirectory, "r", 2, 0}, {kFile, "a", 0, 0}, {kFile, "b", 0, 0}},
+      {"r [ { a } { b , #0 } ] ;",
+       {{kDirectory, "r", 2, 0}, {kFile, "a", 0, 0}, {kFile, "b", 0, 0}},
        0},
       {"r [ x [ ] y [ ] ] ;",
-       {{kDirectory, "r", 2, 0}, {kDirectory, "x", 0, 0}, {kDirectory, "y", 0, 0}}, 0},
+       {{kDirectory, "r", 2, 0}, {kDirectory, "x", 0, 0}, {kDirectory, "y", 0, 0}},
+       0},
       {"r [ { a , #5 } { a , #007 } ] ;",
-       {{kDirectory, "r", 2, 12}, {kFile, "a", 0, 5}, {kFile, "a", 0, 7}}, 7},
+       {{kDirectory, "r", 2, 12}, {kFile, "a", 0, 5}, {kFile, "a", 0, 7}},
+       7},
       {"1.5 [ { a.b_1 } ] ;", {{kDirectory, "1.5", 1, 0}, {kFile, "a.b_1", 0, 0}}, 0},
       // Sizes are 64-bit; totals saturate instead of wrapping.
-      {"r [ { a , #4294967296 } ] ;", {{kDirectory, "r", 1, 4294967296}, {kFile, "a", 0, 4294967296}},
+      {"r [ { a , #4294967296 } ] ;",
+       {{kDirectory, "r", 1, 4294967296}, {kFile, "a", 0, 4294967296}},
        4294967296},
       {"r [ d [ { a , #9223372036854775807 } ] { b , #1 } ] ;",
        {{kDirectory, "r", 2, INT64_MAX},
@@ -166,15 +171,17 @@ TEST(ParseDescriptionTest, ReportsDescriptionErrorsWithTheirPositions) {
        "\"idsym\" expected", ""},
       {"no root name", "{ a }", "Error against context free grammar, position 2 of line 1",
        "\"idsym\" expected", "{ "},
-      {"file without name", "r [ { } ] ;", "Error against context free grammar, position 8 of line 1",
-       "\"idsym\" expected", "r [ { } "},
+      {"file without name", "r [ { } ] ;",
+       "Error against context free grammar, position 8 of line 1", "\"idsym\" expected",
+       "r [ { } "},
       {"subdir without bracket", "root [ x ] ;",
        "Error against context free grammar, position 11 of line 1", "\"[\" expected",
        "root [ x ] "},
       {"stray brace", "r [ } ] ;", "Error against context free grammar, position 6 of line 1",
        "'id', { or ] expected", "r [ } "},
-      {"end inside directory", "r [ { a }", "Error against context free grammar, position 9 of line 1",
-       "'id', { or ] expected", "r [ { a }"},
+      {"end inside directory", "r [ { a }",
+       "Error against context free grammar, position 9 of line 1", "'id', { or ] expected",
+       "r [ { a }"},
       {"name then size", "r [ { a #5 } ] ;",
        "Error against context free grammar, position 11 of line 1", "\",\" expected",
        "r [ { a #5 "},
@@ -193,7 +200,8 @@ TEST(ParseDescriptionTest, ReportsDescriptionErrorsWithTheirPositions) {
       {"ctrl-z ends the text", "r [ { a\x1a } ] ;",
        "Error against context free grammar, position 7 of line 1", "\",\" expected", "r [ { a"},
       {"byte 0 ends the text", "r [ ]"s + '\0' + " ;",
-       "Error against context free grammar, position 6 of line 1", "\";\" expected", "r [ ]"s + '\0'},
+       "Error against context free grammar, position 6 of line 1", "\";\" expected",
+       "r [ ]"s + '\0'},
       {"tab is one column", "r\t[\t}", "Error against context free grammar, position 5 of line 1",
        "'id', { or ] expected", "r\t[\t}"},
   };
