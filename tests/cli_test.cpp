@@ -1,37 +1,25 @@
 // The conetree program as a user runs it: options, reports on stderr, exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "core/Cone.h"
 #include "core/recording_reporter.h"
+#include "run_conetree.h"
 #include "testing/temp_dir.h"
 
 namespace quorbel {
 namespace {
 
+using testing_support::Outcome;
 using testing_support::ReadFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs conetree in the current directory; `env` is prepended to the command (VAR=value ...).
+// Runs conetree here; by default without the data folder, so that missing files are missing.
 Outcome Conetree(const std::string& args, const std::string& env = "QUORBEL_DATA_DIR=") {
-  const std::string command =
-      env + " " QUORBEL_BINARY_DIR "/bin/conetree " + args + " >cli.out 2>cli.err </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("cli.out"), ReadFile("cli.err")};
-  std::filesystem::remove("cli.out");
-  std::filesystem::remove("cli.err");
-  return outcome;
+  return testing_support::RunConetree(args, env);
 }
 
 class ConetreeTest : public testing::Test {

@@ -8,32 +8,20 @@
 #include <filesystem>
 #include <string>
 
+#include "run_conetree.h"
 #include "testing/temp_dir.h"
 
 namespace quorbel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Outcome;
 using testing_support::ReadFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs `prefix conetree args` through the shell in the current directory.
 Outcome Conetree(const std::string& args, const std::string& prefix = "") {
-  const std::string command =
-      prefix + " " QUORBEL_BINARY_DIR "/bin/conetree " + args + " >scan.out 2>scan.err </dev/null";
-  const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("scan.out"),
-                  ReadFile("scan.err")};
-  fs::remove("scan.out");
-  fs::remove("scan.err");
-  return outcome;
+  return testing_support::RunConetree(args, prefix);
 }
 
 // The sample tree: blanks, dashes and UTF-8 bytes in names, an empty directory, a link that

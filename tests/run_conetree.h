@@ -1,0 +1,36 @@
+// Runs the real conetree program, as the system tests need it.
+#ifndef QUORBEL_TESTS_RUN_CONETREE_H_
+#define QUORBEL_TESTS_RUN_CONETREE_H_
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace quorbel::testing_support {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `prefix conetree args` through the shell in the current directory, with no input.
+// `prefix` may set environment variables or wrap the program (unshare, setpriv).
+inline Outcome RunConetree(const std::string& args, const std::string& prefix) {
+  const std::string command = prefix + " " QUORBEL_BINARY_DIR "/bin/conetree " + args +
+                              " >conetree.out 2>conetree.err </dev/null";
+  const int raw = std::system(command.c_str());
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("conetree.out"),
+                  ReadFile("conetree.err")};
+  std::filesystem::remove("conetree.out");
+  std::filesystem::remove("conetree.err");
+  return outcome;
+}
+
+}  // namespace quorbel::testing_support
+
+#endif  // QUORBEL_TESTS_RUN_CONETREE_H_
