@@ -26,11 +26,7 @@ class ConetreeTest : public testing::Test {
  protected:
   ConetreeTest() {
     WriteFile("input.txt", "root [ { a.txt , #10 } { b.txt , #20 } ] ;\r\n");
-    WriteFile("Node/sphere.inc", "Sphere { }\r\n");
-    WriteFile("Node/box.inc", "Box { }\r\n");
-    WriteFile("Bckgrnd/bckgrnd1.inc", "Background { }\r\n");
-    WriteFile("Inc/connect.inc", "# connect\r\n");
-    WriteFile("Inc/toggle.inc", "# toggle\r\n");
+    testing_support::WriteSmallIncludes();
   }
   ScopedTempDir dir_;
 };

@@ -31,6 +31,15 @@ inline Outcome RunConetree(const std::string& args, const std::string& prefix) {
   return outcome;
 }
 
+// Small stand-ins for the default include files, written into the current directory.
+inline void WriteSmallIncludes() {
+  WriteFile("Node/sphere.inc", "Sphere { }\r\n");
+  WriteFile("Node/box.inc", "Box { }\r\n");
+  WriteFile("Bckgrnd/bckgrnd1.inc", "Background { }\r\n");
+  WriteFile("Inc/connect.inc", "# connect\r\n");
+  WriteFile("Inc/toggle.inc", "# toggle\r\n");
+}
+
 }  // namespace quorbel::testing_support
 
 #endif  // QUORBEL_TESTS_RUN_CONETREE_H_

@@ -58,15 +58,6 @@ class ScanCliTest : public testing::Test {
     fs::create_hard_link("proj/x-y/\xc3\xa9.c", "proj/hard");
   }
 
-  // Include files of the world's shapes; none of the shipped ones are used.
-  static void WriteIncludes() {
-    WriteFile("Node/sphere.inc", "Sphere { }\r\n");
-    WriteFile("Node/box.inc", "Box { }\r\n");
-    WriteFile("Bckgrnd/bckgrnd1.inc", "Background { }\r\n");
-    WriteFile("Inc/connect.inc", "# connect\r\n");
-    WriteFile("Inc/toggle.inc", "# toggle\r\n");
-  }
-
   ScopedTempDir dir_;
 };
 
@@ -139,7 +130,7 @@ TEST_F(ScanCliTest, BadCommandLines) {
 
 // --dir gives what scan and a generation of its description give, and a VRML browser reads it.
 TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
-  WriteIncludes();
+  testing_support::WriteSmallIncludes();
   Outcome r = Conetree("--dir proj --exclude '*.o' --readable -o dir.wrl");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -172,7 +163,7 @@ TEST_F(ScanCliTest, BindMountBelowItselfIsShownOnce) {
 
 // Permissions do not stop root, so as root the program runs as nobody.
 TEST_F(ScanCliTest, UnreadableDirectoryIsReportedAndLeftOut) {
-  WriteIncludes();
+  testing_support::WriteSmallIncludes();
   WriteFile("proj/locked/inner", "secret");
   std::string prefix;
   if (::geteuid() == 0) {
