@@ -168,7 +168,10 @@ TEST_F(ScanCliTest, UnreadableDirectoryIsReportedAndLeftOut) {
   std::string prefix;
   if (::geteuid() == 0) {
     prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    if (std::system((prefix + " true 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no setpriv";
+    // Skipped where nobody cannot run the program (no setpriv, or a build folder closed to it).
+    const std::string probe =
+        prefix + " " QUORBEL_BINARY_DIR "/bin/conetree --version >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "nobody cannot run conetree here";
     // nobody writes the world and the echo here and reads the tree.
     fs::permissions(dir_.path(), fs::perms::all);
   }
