@@ -19,13 +19,7 @@ bool Generate(const TGenSettings& Settings, std::string* description, Reporter& 
   TreeModel tree;
   TReaderFiles files;
   try {
-    if (description == nullptr) {
-      OpenReader(Settings, files, tree);
-    } else {
-      files.InputFile.emplace(TextReader::InMemory{}, std::move(*description));
-      files.EchoFile.emplace(std::string(kEchoFileName));
-      tree.Reset();
-    }
+    OpenReader(Settings, files, tree, description);
     run.ParseOk = ParseDescription(*files.InputFile, *files.EchoFile, tree, reporter);
     if (run.ParseOk && run.RunOk) WriteWorld(Settings, tree, reporter, run.RunOk);
     CloseReader(files, tree);

@@ -3,6 +3,7 @@
 #define QUORBEL_CORE_INIT_H_
 
 #include <optional>
+#include <string>
 
 #include "core/types.h"
 #include "platform/textfile.h"
@@ -14,10 +15,12 @@ struct TReaderFiles {
   std::optional<TextWriter> EchoFile;
 };
 
-/// Opens the description `InputName`, then creates the echo file, then empties `tree` and
-/// sets its MaxFileSize to 0. Throws PlatformError when a file cannot be opened or created;
-/// what was opened by then is closed by the files' owners.
-void OpenReader(const TGenSettings& Settings, TReaderFiles& files, TreeModel& tree);
+/// Opens the description `InputName` (or, when `description` is given, reads that text from
+/// memory instead), then creates the echo file, then empties `tree` and sets its MaxFileSize
+/// to 0. Throws PlatformError when a file cannot be opened or created; what was opened by then
+/// is closed by the files' owners.
+void OpenReader(const TGenSettings& Settings, TReaderFiles& files, TreeModel& tree,
+                std::string* description = nullptr);
 
 /// Frees the tree and closes the description and the echo, in this order.
 void CloseReader(TReaderFiles& files, TreeModel& tree);

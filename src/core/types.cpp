@@ -38,6 +38,8 @@ TChannels SplitColor(std::int32_t color) {
   return {color % 256, (color / 256) % 256, (color / 65536) % 256};
 }
 
+std::int32_t JoinColor(int red, int green, int blue) { return red + green * 256 + blue * 65536; }
+
 namespace {
 constexpr std::size_t kNodesPerChunk = 4096;
 constexpr std::size_t kNameChunk = 256 * 1024;

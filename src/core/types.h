@@ -50,6 +50,8 @@ struct TChannels {
   int Red, Green, Blue;
 };
 TChannels SplitColor(std::int32_t color);
+/// The colour value of three channels 0..255.
+std::int32_t JoinColor(int red, int green, int blue);
 
 /// Name and size of one directory or file. The texts point into the tree's own storage.
 struct TFileInfo {

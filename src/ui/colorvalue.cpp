@@ -1,13 +1,16 @@
 #include "ui/colorvalue.h"
 
+#include "core/types.h"
+
 namespace quorbel {
 
 QColor ToQColor(std::int32_t value) {
-  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+  const TChannels c = SplitColor(value & 0xFFFFFF);
+  return QColor(c.Red, c.Green, c.Blue);
 }
 
 std::int32_t FromQColor(const QColor& color) {
-  return color.red() + color.green() * 256 + color.blue() * 65536;
+  return JoinColor(color.red(), color.green(), color.blue());
 }
 
 QString ChannelText(int channel, bool whole) {

@@ -58,12 +58,11 @@ TForm1::ColorHalf TForm1::Half(int which) const {
 void TForm1::BuildColorsPage() {
   QWidget* page = TabSheet3;
   const TGenSettings design = DefaultSettings();
-  const auto start = static_cast<std::int32_t>(design.Red0) +
-                     static_cast<std::int32_t>(design.Green0) * 256 +
-                     static_cast<std::int32_t>(design.Blue0) * 65536;
-  const auto end = static_cast<std::int32_t>(design.Red1) +
-                   static_cast<std::int32_t>(design.Green1) * 256 +
-                   static_cast<std::int32_t>(design.Blue1) * 65536;
+  const std::int32_t start =
+      JoinColor(static_cast<int>(design.Red0), static_cast<int>(design.Green0),
+                static_cast<int>(design.Blue0));
+  const std::int32_t end = JoinColor(static_cast<int>(design.Red1), static_cast<int>(design.Green1),
+                                     static_cast<int>(design.Blue1));
   const TChannels s = SplitColor(start);
   const TChannels e = SplitColor(end);
 
