@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/args.h"
 #include "cli/options.h"
 #include "cli/scan_command.h"
 #include "core/Cone.h"
@@ -14,13 +15,6 @@
 
 namespace quorbel {
 namespace {
-
-// Exit statuses, decided here and nowhere else.
-constexpr int kExitOk = 0;
-constexpr int kExitReportedFault = 1;
-constexpr int kExitDescriptionError = 2;
-constexpr int kExitPlatformFailure = 3;
-constexpr int kExitUsage = 64;
 
 // Prints every report at once, so a run never waits for a person.
 class StderrReporter : public Reporter {

@@ -85,9 +85,9 @@ const std::vector<OptionSpec>& Options() {
   return options;
 }
 
-const OptionSpec* FindOption(const std::string& name, char short_name) {
+const OptionSpec* FindOption(const TOptionWord& word) {
   for (const OptionSpec& option : Options()) {
-    if (short_name != 0 ? option.short_name == short_name : name == option.name) return &option;
+    if (IsOption(word, option.name, option.short_name)) return &option;
   }
   return nullptr;
 }
@@ -95,12 +95,9 @@ const OptionSpec* FindOption(const std::string& name, char short_name) {
 }  // namespace
 
 bool TakesNextArgument(const std::string& arg) {
-  const OptionSpec* option = nullptr;
-  if (arg.starts_with("--")) {
-    if (arg.find('=') == std::string::npos) option = FindOption(arg.substr(2), 0);
-  } else if (arg.size() == 2 && arg[0] == '-') {
-    option = FindOption({}, arg[1]);
-  }
+  const std::optional<TOptionWord> word = ReadOptionWord(arg);
+  if (!word || word->attached) return false;
+  const OptionSpec* option = FindOption(*word);
   return option != nullptr && option->takes_value;
 }
 
@@ -114,12 +111,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
-      take_input(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
+    const std::optional<TOptionWord> word = options_ended ? std::nullopt : ReadOptionWord(arg);
+    if (!word) {
+      if (arg == "--" && !options_ended) {
+        options_ended = true;
+      } else {
+        take_input(arg);
+      }
       continue;
     }
     if (arg == "-h" || arg == "--help") {
@@ -130,31 +128,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.action = TCommandLine::Action::kVersion;
       continue;
     }
-    std::string name;
-    std::optional<std::string> value;
-    const OptionSpec* option = nullptr;
-    if (arg.starts_with("--")) {
-      std::size_t eq = arg.find('=');
-      name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      if (eq != std::string::npos) value = arg.substr(eq + 1);
-      option = FindOption(name, 0);
-    } else {
-      name = arg.substr(1, 1);
-      if (arg.size() > 2) value = arg.substr(2);
-      option = FindOption({}, arg[1]);
-    }
+    const OptionSpec* option = FindOption(*word);
     if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
     if (!option->takes_value) {
-      if (value) throw UsageError("--" + std::string(option->name) + " takes no value");
+      if (word->attached) throw UsageError("--" + std::string(option->name) + " takes no value");
       option->apply(line.Settings, {});
       continue;
     }
-    if (!value) {
-      if (i + 1 >= args.size())
-        throw UsageError("--" + std::string(option->name) + " needs a value");
-      value = args[++i];
-    }
-    option->apply(line.Settings, *value);
+    option->apply(line.Settings, OptionValue(*word, args, i, option->name));
   }
   if (input) {
     line.Settings.InputName = *input;

@@ -3,19 +3,13 @@
 #ifndef QUORBEL_CLI_OPTIONS_H_
 #define QUORBEL_CLI_OPTIONS_H_
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/args.h"
 #include "core/types.h"
 
 namespace quorbel {
-
-/// A command line that cannot be run: unknown option, missing or bad value.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct TCommandLine {
   enum class Action { kGenerate, kHelp, kVersion };

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string_view>
 
+#include "cli/args.h"
 #include "cli/options.h"
 #include "platform/platform_error.h"
 #include "platform/textfile.h"
@@ -18,11 +19,6 @@
 namespace quorbel {
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitLeftOut = 1;
-constexpr int kExitPlatformFailure = 3;
-constexpr int kExitUsage = 64;
 
 constexpr const char* kScanOptionsText =
     R"(  -x, --one-file-system   stay on DIR's file system; directories mounted below it appear
@@ -83,37 +79,21 @@ class ScanConsole {
   Clock::time_point shown_;
 };
 
-bool MatchFlag(const std::string& arg, std::string_view long_name, char short_name = 0) {
-  return (arg.size() == long_name.size() + 2 && arg.starts_with("--") &&
-          std::string_view(arg).substr(2) == long_name) ||
-         (short_name != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == short_name);
+// When args[i] is the flag `long_name` (or `short_name`), without a value.
+bool MatchFlag(const std::string& arg, const std::string& long_name, char short_name = 0) {
+  const std::optional<TOptionWord> word = ReadOptionWord(arg);
+  return word && !word->attached && IsOption(*word, long_name, short_name);
 }
 
-// When args[i] is the option `long_name` (or `short_name`) with its value, as "--name value",
-// "--name=value", "-n value" or "-nvalue": sets `value` and returns the number of arguments
-// taken. Returns 0 when args[i] is another argument.
+// When args[i] is the option `long_name` (or `short_name`) with its value: sets `value` and
+// returns the number of arguments taken. Returns 0 when args[i] is another argument.
 std::size_t MatchValueOption(const std::vector<std::string>& args, std::size_t i,
-                             std::string_view long_name, char short_name, std::string& value) {
-  const std::string_view arg = args[i];
-  std::string_view rest;
-  if (arg.starts_with("--") && arg.substr(2).starts_with(long_name)) {
-    rest = arg.substr(2 + long_name.size());
-    if (!rest.empty() && rest[0] != '=') return 0;  // a longer name
-    if (!rest.empty()) {
-      value = rest.substr(1);
-      return 1;
-    }
-  } else if (short_name != 0 && arg.size() >= 2 && arg[0] == '-' && arg[1] == short_name) {
-    if (arg.size() > 2) {
-      value = arg.substr(2);
-      return 1;
-    }
-  } else {
-    return 0;
-  }
-  if (i + 1 >= args.size()) throw UsageError("--" + std::string(long_name) + " needs a value");
-  value = args[i + 1];
-  return 2;
+                             const std::string& long_name, char short_name, std::string& value) {
+  const std::optional<TOptionWord> word = ReadOptionWord(args[i]);
+  if (!word || !IsOption(*word, long_name, short_name)) return 0;
+  const std::size_t at = i;
+  value = OptionValue(*word, args, i, long_name);
+  return i - at + 1;
 }
 
 std::uint64_t MaxNodes(const std::string& value) {
@@ -227,7 +207,7 @@ int RunScanCommand(const std::vector<std::string>& args) {
     } else {
       WriteToStandardOutput(scan.description);
     }
-    return scan.left_out > 0 ? kExitLeftOut : kExitOk;
+    return scan.left_out > 0 ? kExitReportedFault : kExitOk;
   } catch (const PlatformError& e) {
     std::fprintf(stderr, "conetree: %s\n", e.what());
     return kExitPlatformFailure;
