@@ -101,7 +101,9 @@ ScanOutput ScanOnConsole(const ScanOptions& options, bool quiet) {
   scan.walk.on_error = [&console](const std::string& path, int errno_value) {
     console.LeftOut(path, errno_value);
   };
-  scan.walk.on_progress = [&console](std::uint64_t entries) { console.Progress(entries); };
+  scan.walk.on_progress = [&console](std::uint64_t entries, const std::string&) {
+    console.Progress(entries);
+  };
   ScanOutput output = ScanToDescription(scan);
   console.ClearProgress();
   if (output.stats.folded_entries > 0 && !quiet) {

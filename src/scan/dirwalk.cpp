@@ -285,7 +285,12 @@ WalkResult Walker::Run() {
   on_stack_.insert(IdOf(st));
   if (const int error = ReadTopDirectory(); error != 0)
     throw PlatformError::FromErrno(path_, error);
+  bool stopped = false;
   while (!stack_.empty()) {
+    if (options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed)) {
+      stopped = true;
+      break;
+    }
     Frame& top = stack_.back();
     const DirTree::Index first = tree_.FirstChild(top.dir);
     const std::uint32_t count = tree_.ChildCount(top.dir);
@@ -297,7 +302,7 @@ WalkResult Walker::Run() {
     }
   }
   tree_.SumTotals();
-  return {std::move(tree_), left_out_};
+  return {std::move(tree_), left_out_, stopped};
 }
 
 void Walker::Enter(DirTree::Index child) {
@@ -434,7 +439,7 @@ void Walker::CountSeen(std::uint64_t entries) {
   seen_ += entries;
   if (seen_ < next_progress_) return;
   next_progress_ = seen_ - seen_ % kProgressInterval + kProgressInterval;
-  if (options_.on_progress) options_.on_progress(seen_);
+  if (options_.on_progress) options_.on_progress(seen_, TopPath());
 }
 
 bool Walker::Excluded(const char* name) const {

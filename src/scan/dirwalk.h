@@ -5,6 +5,7 @@
 #ifndef QUORBEL_SCAN_DIRWALK_H_
 #define QUORBEL_SCAN_DIRWALK_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -96,8 +97,12 @@ struct WalkOptions {
   /// Told of each entry that is left out because it cannot be read: its path (the root's path
   /// as given, then "/" and the names below it) and the errno value.
   std::function<void(const std::string& path, int errno_value)> on_error;
-  /// Told the number of entries seen so far, every few thousand entries, on the calling thread.
-  std::function<void(std::uint64_t entries)> on_progress;
+  /// Told the number of entries seen so far and the path of the directory being read, every
+  /// few thousand entries, on the calling thread.
+  std::function<void(std::uint64_t entries, const std::string& folder)> on_progress;
+  /// When it turns true (from any thread, or from on_progress), the walk opens no further
+  /// directory and returns what it has read: directories not yet read appear empty.
+  const std::atomic<bool>* stop = nullptr;
   /// Test seam for failures that cannot be provoked (permissions mean nothing to root): given
   /// the name of a directory about to be opened below the root, a nonzero errno value makes
   /// that open fail with it.
@@ -107,6 +112,7 @@ struct WalkOptions {
 struct WalkResult {
   DirTree tree;            // directory totals summed
   std::uint64_t left_out;  // entries reported through on_error
+  bool stopped = false;    // `stop` ended the walk before every directory was read
 };
 
 /// Walks the directory `path` (a link given as `path` itself is followed) and returns its tree,

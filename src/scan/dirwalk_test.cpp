@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -259,6 +260,24 @@ TEST_F(DirWalkTest, DirectoryMovedDuringTheWalk) {
   EXPECT_EQ(result.tree.EntryCount(), 1u + kDepth + 3);
   EXPECT_EQ(result.tree.Size(DirTree::kRoot), 7);
   EXPECT_EQ(result.left_out, 0u);
+}
+
+TEST_F(DirWalkTest, StopEndsTheWalkWithWhatWasRead) {
+  Dir("a/deep");
+  File("a/deep/x", 4);
+  File("b", 2);
+  std::atomic<bool> stop{true};
+  WalkOptions options;
+  options.stop = &stop;
+  // Stopped before its first directory below the root: the root's own entries, the
+  // directories among them empty.
+  WalkResult stopped = Walk(options);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_EQ(Dump(stopped.tree), "top=2[a=0[] b:2]");
+  stop = false;
+  WalkResult whole = Walk(options);
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(Dump(whole.tree), "top=6[a=4[deep=4[x:4]] b:2]");
 }
 
 TEST(RootNameTest, LastComponentOfThePath) {

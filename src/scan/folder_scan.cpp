@@ -7,6 +7,7 @@ ScanOutput ScanToDescription(const ScanOptions& options) {
   const WalkResult walked = WalkDirectory(options.dir, options.walk);
   output.left_out = walked.left_out;
   output.entries = walked.tree.EntryCount();
+  output.stopped = walked.stopped;
   output.description = DescriptionText(walked.tree, options.max_nodes, &output.stats);
   return output;
 }

@@ -25,6 +25,7 @@ struct ScanOutput {
   std::string description;
   std::uint64_t left_out = 0;  // entries that could not be read
   std::uint64_t entries = 0;   // entries walked, before folding
+  bool stopped = false;        // the walk was stopped before it had read every directory
   DescriptionStats stats;      // of the description written
 };
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
                    qPrintable(quorbel::ProgramUsage()));
       return quorbel::kUsageStatus;
     case quorbel::ProgramCommand::Kind::kView:
-      return quorbel::RunViewCommand(command.path, command.screenshot);
+      return quorbel::RunViewCommand(command);
     case quorbel::ProgramCommand::Kind::kWindow:
       break;
   }

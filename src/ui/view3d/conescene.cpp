@@ -84,7 +84,7 @@ bool HoldsNoCase(std::string_view name, std::string_view text) {
 
 }  // namespace
 
-void ConeScene::SetTree(std::unique_ptr<TreeModel> tree, const FormulaSet& formulas,
+void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet& formulas,
                         const Style& style, bool keep_state) {
   // Laid out before anything changes, so that an overflow keeps the last tree.
   std::vector<PlacedNode> placed = LayOutTree(*tree, Placement(formulas));

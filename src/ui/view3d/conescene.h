@@ -38,8 +38,8 @@ class ConeScene {
   /// Shows `tree` laid out by `formulas`, all expanded and at rest, or with `keep_state` and
   /// a tree of as many nodes as the last, collapsed and turned as the last. Throws
   /// PlatformError when a formula overflows, keeping the last tree.
-  void SetTree(std::unique_ptr<TreeModel> tree, const FormulaSet& formulas, const Style& style,
-               bool keep_state = false);
+  void SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet& formulas,
+               const Style& style, bool keep_state = false);
   /// Lays the same tree out again, keeping what is collapsed and how far each subtree has
   /// turned. Throws PlatformError when a formula overflows, keeping the last layout.
   void LayOut(const FormulaSet& formulas);
@@ -48,6 +48,12 @@ class ConeScene {
   std::int32_t Count() const { return static_cast<std::int32_t>(placed_.size()); }
   const TreeModel* Tree() const { return tree_.get(); }
   const PlacedNode& Placed(std::int32_t i) const { return placed_[Index(i)]; }
+  /// The tree's node shown as `i`: its name, size and kind.
+  const TNode* Node(std::int32_t i) const { return Placed(i).Node; }
+  /// The directory of `i`, or -1 for the root.
+  std::int32_t Parent(std::int32_t i) const { return Placed(i).Parent; }
+  /// 0 for the root.
+  std::int32_t Level(std::int32_t i) const { return Placed(i).Level; }
   bool IsDirectory(std::int32_t i) const { return Placed(i).Node->Kind == kDirectory; }
   /// A directory with children: the only kind that collapses or turns, as in the world.
   bool Expandable(std::int32_t i) const { return IsDirectory(i) && Placed(i).Node->ChildCount > 0; }
@@ -119,7 +125,7 @@ class ConeScene {
     double since = 0;  // when the angle was last brought up to date
   };
 
-  std::unique_ptr<TreeModel> tree_;
+  std::shared_ptr<const TreeModel> tree_;
   Style style_;
   std::vector<PlacedNode> placed_;
   std::vector<std::int32_t> subtree_end_;

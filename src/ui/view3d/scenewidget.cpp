@@ -1,5 +1,6 @@
 #include "ui/view3d/scenewidget.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
@@ -143,6 +144,7 @@ void SceneWidget::CameraChanged() {
   camera_->setProperty("clipNear", camera_model_.ClipNear(scene_center_, scene_radius_));
   camera_->setProperty("clipFar", camera_model_.ClipFar(scene_center_, scene_radius_));
   ChooseDetail();
+  emit FrameChanged();
 }
 
 void SceneWidget::FitAll(bool animate) {
@@ -213,6 +215,11 @@ int SceneWidget::DirectoriesDrawn() const { return directories_ ? directories_->
 int SceneWidget::FilesDrawn() const { return files_ ? files_->Count() : 0; }
 int SceneWidget::LinePointsDrawn() const { return lines_ ? lines_->Count() : 0; }
 
+void SceneWidget::PointAgain() {
+  if (!underMouse()) return;
+  Point(mapFromGlobal(QCursor::pos()).toPointF());
+}
+
 void SceneWidget::Point(QPointF pixel) {
   const std::int32_t i = NodeAt(pixel);
   if (i == pointed_) return;
@@ -241,7 +248,13 @@ void SceneWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    const std::int32_t i = NodeAt(event->position());
+    if (i >= 0) emit DoubleClicked(i);
+  }
+}
 
 void SceneWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
@@ -268,8 +281,16 @@ void SceneWidget::mouseMoveEvent(QMouseEvent* event) {
 void SceneWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   const bool click = pressed_ == Qt::LeftButton && event->button() == Qt::LeftButton && !dragged_;
+  const bool menu = pressed_ == Qt::RightButton && event->button() == Qt::RightButton && !dragged_;
   if (event->button() == pressed_) pressed_ = Qt::NoButton;
-  if (click) Act(NodeAt(event->position()), true);
+  if (menu) {
+    emit ContextMenuAsked(NodeAt(event->position()), event->globalPosition().toPoint());
+    return;
+  }
+  if (!click) return;
+  const std::int32_t i = NodeAt(event->position());
+  Act(i, true);
+  emit Clicked(i);
 }
 
 void SceneWidget::wheelEvent(QWheelEvent* event) {
@@ -321,6 +342,7 @@ void SceneWidget::keyPressEvent(QKeyEvent* event) {
   Moved();
   event->accept();
   CameraChanged();
+  PointAgain();
 }
 
 void SceneWidget::leaveEvent(QEvent* event) {

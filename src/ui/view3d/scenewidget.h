@@ -67,6 +67,10 @@ class SceneWidget : public QQuickWidget {
   QPointF WhereShown(std::int32_t i) const;
   /// Renders one frame now and returns it.
   QImage GrabFrame();
+  /// Pixels on the screen per unit of the scene at a depth of one unit.
+  float Focal() const;
+  /// Asks again which node is under the pointer, after the picture moved beneath it.
+  void PointAgain();
 
   /// What the last frame drew: instances of each shape and line points.
   int DirectoriesDrawn() const;
@@ -78,6 +82,14 @@ class SceneWidget : public QQuickWidget {
   void PointedAt(std::int32_t i);
   /// A click or the pointer collapsed, expanded, started or stopped turning node `i`.
   void NodeChanged(std::int32_t i);
+  /// A left click without a drag on node `i`, or on no node (-1).
+  void Clicked(std::int32_t i);
+  /// A double click on node `i`.
+  void DoubleClicked(std::int32_t i);
+  /// A right click without a drag, at `global` on the screen, on node `i` or on none (-1).
+  void ContextMenuAsked(std::int32_t i, const QPoint& global);
+  /// The camera or the shown nodes changed: what is on the screen where.
+  void FrameChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -99,7 +111,6 @@ class SceneWidget : public QQuickWidget {
   // Hands each shown shape to the mesh of the detail that its size on the screen needs; with
   // `afresh`, as if nothing had been chosen before.
   void ChooseDetail(bool afresh = false);
-  float Focal() const;
   // The user moves the camera.
   void Moved();
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdio>
 
+#include "core/layouts.h"
 #include "core/types.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewform.h"
@@ -19,6 +20,7 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
     command.problem = problem;
     return command;
   };
+  bool max_nodes_given = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& word = arguments[i];
     if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
@@ -27,7 +29,9 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
     }
     const bool view = word == QLatin1String("--view");
     const bool screenshot = word == QLatin1String("--screenshot");
-    if (!view && !screenshot) {
+    const bool max_nodes = word == QLatin1String("--max-nodes");
+    const bool layout = word == QLatin1String("--layout");
+    if (!view && !screenshot && !max_nodes && !layout) {
       return bad(word.startsWith(QLatin1Char('-'))
                      ? QStringLiteral("unknown option %1").arg(word)
                      : QStringLiteral("unexpected argument %1").arg(word));
@@ -39,10 +43,29 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
     // A desktop's "Open folder" started without a folder leaves out the value of --view.
     if (view && i + 1 == arguments.size()) break;
     if (i + 1 >= arguments.size()) return bad(QStringLiteral("%1 needs a value").arg(word));
-    QString& value = view ? command.path : command.screenshot;
-    if (screenshot && !value.isEmpty()) return bad(QStringLiteral("%1 given twice").arg(word));
-    value = arguments[++i];
+    const QString& value = arguments[++i];
     if (value.isEmpty()) return bad(QStringLiteral("%1 needs a value").arg(word));
+    if (max_nodes) {
+      if (max_nodes_given) return bad(QStringLiteral("%1 given twice").arg(word));
+      bool whole = false;
+      const int n = value.toInt(&whole);
+      if (!whole || n < 0) {
+        return bad(
+            QStringLiteral("--max-nodes takes a whole number from 0 (all) up, not %1").arg(value));
+      }
+      command.max_nodes = n;
+      max_nodes_given = true;
+      continue;
+    }
+    QString& field = view ? command.path : screenshot ? command.screenshot : command.layout;
+    if (!view && !field.isEmpty()) return bad(QStringLiteral("%1 given twice").arg(word));
+    field = value;
+  }
+  if (command.kind != ProgramCommand::Kind::kView &&
+      (max_nodes_given || !command.layout.isEmpty())) {
+    return bad(
+        QStringLiteral("%1 needs --view")
+            .arg(max_nodes_given ? QStringLiteral("--max-nodes") : QStringLiteral("--layout")));
   }
   if (!command.screenshot.isEmpty() && command.path.isEmpty()) {
     return bad(QStringLiteral("--screenshot needs --view PATH"));
@@ -52,14 +75,21 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
 
 QString ProgramUsage() {
   return QStringLiteral(
-      "Usage: quorbel                      the window\n"
-      "       quorbel --view [PATH]        the 3D view of a description file or a folder\n"
-      "       quorbel --view PATH --screenshot FILE.png\n"
-      "                                    save one frame of the 3D view and exit\n"
-      "       quorbel --help               this text\n");
+             "Usage: quorbel                      the window\n"
+             "       quorbel --view [PATH]        the 3D view of a description file or a folder\n"
+             "       quorbel --view PATH --screenshot FILE.png\n"
+             "                                    save one frame of the 3D view and exit\n"
+             "  with --view:  --layout NAME       place the nodes by the named layout (%1)\n"
+             "                --max-nodes N       entries of a folder to show, the rest folded;\n"
+             "                                    0 shows all (default %2)\n"
+             "       quorbel --help               this text\n")
+      .arg(QString::fromStdString(LayoutNames(", ")))
+      .arg(ViewWindow::kFolderMaxNodes);
 }
 
-int RunViewCommand(QString path, const QString& screenshot) {
+int RunViewCommand(const ProgramCommand& command) {
+  QString path = command.path;
+  const QString& screenshot = command.screenshot;
   if (path.isEmpty()) {
     path = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open folder in Quorbel"));
     if (path.isEmpty()) return 0;
@@ -70,11 +100,15 @@ int RunViewCommand(QString path, const QString& screenshot) {
     std::fprintf(stderr, "quorbel: %s\n", qPrintable(scene->Problem()));
     return 1;
   }
-  if (!form.ShowPath(path, DefaultSettings())) {
+  // Shown first, so that a long scan of a folder tells how far it is.
+  form.show();
+  const int max_nodes = command.max_nodes < 0 ? ViewWindow::kFolderMaxNodes : command.max_nodes;
+  if (!form.ShowPath(path, DefaultSettings(), max_nodes, command.layout)) {
     std::fprintf(stderr, "quorbel: %s\n", qPrintable(form.StatusText()));
     return 1;
   }
-  form.show();
+  // Closed while the folder was being read.
+  if (!form.isVisible()) return 0;
   if (screenshot.isEmpty()) return QApplication::exec();
 
   // Lays the window out at its size before the one frame, so that fitting sees the size the
@@ -88,11 +122,13 @@ int RunViewCommand(QString path, const QString& screenshot) {
   QApplication::processEvents();
   scene->SetAntialiasing(true);
   scene->FitAll();
-  const QImage frame = scene->GrabFrame();
-  if (frame.isNull()) {
+  // The picture as a person sees the window: the drawing with its names and legend, and the
+  // list beside it. Drawing one frame first brings the smooth edges into it.
+  if (scene->GrabFrame().isNull()) {
     std::fprintf(stderr, "quorbel: the 3D view drew nothing\n");
     return 1;
   }
+  const QImage frame = form.grab().toImage();
   if (!frame.save(screenshot, "PNG")) {
     std::fprintf(stderr, "quorbel: cannot write %s\n", qPrintable(screenshot));
     return 1;

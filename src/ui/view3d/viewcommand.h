@@ -17,6 +17,8 @@ struct ProgramCommand {
   QString path;        // kView: a description file or a folder; empty to ask for a folder
   QString screenshot;  // kView: a PNG file to save one frame to, or empty to stay open
   QString problem;     // kBad: what is wrong
+  int max_nodes = -1;  // kView of a folder: entries to show, 0 all, -1 the view's default
+  QString layout;      // kView: a named layout instead of the default one, or empty
 };
 
 /// Reads the program's arguments (its name first, Qt's own options already taken out).
@@ -25,10 +27,10 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments);
 /// The text of `quorbel --help`.
 QString ProgramUsage();
 
-/// Shows the 3D view of `path` (asking for a folder when it is empty), fitted into the window,
-/// and returns when it is closed, or after saving one frame to `screenshot` when that is
-/// given. Returns the exit status; a failure is told on stderr.
-int RunViewCommand(QString path, const QString& screenshot);
+/// Shows the 3D view of the command's path (asking for a folder when it is empty), fitted into
+/// the window, and returns when it is closed, or after saving one frame to its screenshot when
+/// that is given. Returns the exit status; a failure is told on stderr.
+int RunViewCommand(const ProgramCommand& command);
 
 }  // namespace quorbel
 

@@ -1,23 +1,46 @@
 #include "ui/view3d/viewform.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
-#include "calc/calc.h"
 #include "core/layouts.h"
+#include "core/subtree.h"
 #include "core/tree_reader.h"
 #include "platform/platform_error.h"
 #include "scan/folder_scan.h"
 #include "ui/pictures.h"
+#include "ui/view3d/labellayer.h"
 #include "ui/view3d/scenewidget.h"
+#include "ui/view3d/sharebardelegate.h"
+#include "ui/view3d/sizetext.h"
+#include "ui/view3d/treelistmodel.h"
 
 namespace quorbel {
 
 namespace {
+
+// The layout that a folder gets unless told otherwise.
+constexpr const char* kFolderLayout = "sunflower";
 
 // Keeps the first report of a read, as the status line has room for one.
 class FirstReport : public Reporter {
@@ -73,26 +96,44 @@ SceneWidget::Interaction InteractionOf(const TGenSettings& Settings) {
   return interaction;
 }
 
+QString NameOf(const TNode* node) {
+  const std::string_view name = node->Info.Name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Counts with thousands apart, whatever the desktop's language: "6,508".
+QString Count(std::uint64_t n) { return QLocale(QLocale::English).toString(qulonglong{n}); }
+
+QString Percent(double share) { return QStringLiteral("%1%").arg(share * 100, 0, 'f', 1); }
+
 }  // namespace
 
-ViewWindow::ViewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setObjectName(QStringLiteral("ViewForm"));
   setWindowTitle(QStringLiteral("Quorbel 3D view"));
   setWindowIcon(QIcon(ProgramPicture(32)));
-  resize(960, 680);
+  resize(1180, 720);
 
-  auto* find_label = new QLabel(QStringLiteral("Find"), this);
-  SearchBox = new QLineEdit(this);
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+
+  crumbs_ = new QWidget(central);
+  crumbs_->setObjectName(QStringLiteral("Breadcrumbs"));
+  crumb_row_ = new QHBoxLayout(crumbs_);
+  crumb_row_->setContentsMargins(0, 0, 0, 0);
+  crumb_row_->setSpacing(0);
+  auto* find_label = new QLabel(QStringLiteral("&Find"), central);
+  SearchBox = new QLineEdit(central);
   SearchBox->setObjectName(QStringLiteral("SearchBox"));
   SearchBox->setPlaceholderText(QStringLiteral("name of a directory or file; Enter flies to it"));
   SearchBox->setClearButtonEnabled(true);
+  SearchBox->setMaximumWidth(360);
   find_label->setBuddy(SearchBox);
-  scene_ = new SceneWidget(this);
+
+  scene_ = new SceneWidget(central);
   scene_->setObjectName(QStringLiteral("Scene"));
   scene_->setMinimumSize(200, 150);
-  StatusLine = new QLabel(this);
-  StatusLine->setObjectName(QStringLiteral("StatusLine"));
-  StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  labels_ = new LabelLayer(scene_);
   // Over the picture's upper left corner, as the world's head-up display stands.
   HeadUpLine = new QLabel(scene_);
   HeadUpLine->setObjectName(QStringLiteral("HeadUpLine"));
@@ -103,15 +144,93 @@ ViewWindow::ViewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   HeadUpLine->move(8, 8);
   HeadUpLine->hide();
 
-  auto* search_row = new QHBoxLayout;
-  search_row->addWidget(find_label);
-  search_row->addWidget(SearchBox, 1);
-  auto* layout = new QVBoxLayout(this);
+  DetailsLine = new QLabel(central);
+  DetailsLine->setObjectName(QStringLiteral("DetailsLine"));
+  DetailsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StatusLine = new QLabel(central);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  limit_label_ = new QLabel(QStringLiteral("&Entries"), central);
+  LimitBox = new QSpinBox(central);
+  LimitBox->setObjectName(QStringLiteral("LimitBox"));
+  LimitBox->setRange(0, 100000000);
+  LimitBox->setSingleStep(10000);
+  LimitBox->setSpecialValueText(QStringLiteral("all"));
+  LimitBox->setValue(kFolderMaxNodes);
+  LimitBox->setToolTip(QStringLiteral("Entries of the folder to show; the rest are folded"));
+  limit_label_->setBuddy(LimitBox);
+  RescanButton = new QPushButton(QStringLiteral("&Scan again"), central);
+  RescanButton->setObjectName(QStringLiteral("RescanButton"));
+  StopButton = new QPushButton(QStringLiteral("S&top"), central);
+  StopButton->setObjectName(QStringLiteral("StopButton"));
+  StopButton->setToolTip(QStringLiteral("Stop scanning and show what has been read"));
+  StopButton->setVisible(false);
+  for (QWidget* w : {static_cast<QWidget*>(limit_label_), static_cast<QWidget*>(LimitBox),
+                     static_cast<QWidget*>(RescanButton)}) {
+    w->setVisible(false);
+  }
+
+  auto* top_row = new QHBoxLayout;
+  top_row->addWidget(crumbs_, 1);
+  top_row->addWidget(find_label);
+  top_row->addWidget(SearchBox, 1);
+  auto* status_row = new QHBoxLayout;
+  status_row->addWidget(StatusLine, 1);
+  status_row->addWidget(limit_label_);
+  status_row->addWidget(LimitBox);
+  status_row->addWidget(RescanButton);
+  status_row->addWidget(StopButton);
+  auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(6, 6, 6, 4);
   layout->setSpacing(4);
-  layout->addLayout(search_row);
+  layout->addLayout(top_row);
   layout->addWidget(scene_, 1);
-  layout->addWidget(StatusLine);
+  layout->addWidget(DetailsLine);
+  layout->addLayout(status_row);
+
+  list_model_ = new TreeListModel(this);
+  List = new QTreeView;
+  List->setObjectName(QStringLiteral("List"));
+  List->setModel(list_model_);
+  List->setUniformRowHeights(true);
+  List->setExpandsOnDoubleClick(false);
+  List->setAllColumnsShowFocus(true);
+  List->setContextMenuPolicy(Qt::CustomContextMenu);
+  List->setItemDelegateForColumn(TreeListModel::kShare, new ShareBarDelegate(List));
+  List->header()->setStretchLastSection(false);
+  List->header()->setSectionResizeMode(TreeListModel::kName, QHeaderView::Stretch);
+  List->header()->resizeSection(TreeListModel::kSize, 80);
+  List->header()->resizeSection(TreeListModel::kShare, 90);
+  List->header()->resizeSection(TreeListModel::kEntries, 70);
+  ListDock = new QDockWidget(QStringLiteral("Contents"), this);
+  ListDock->setObjectName(QStringLiteral("ListDock"));
+  ListDock->setWidget(List);
+  ListDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                        QDockWidget::DockWidgetClosable);
+  addDockWidget(Qt::LeftDockWidgetArea, ListDock);
+  resizeDocks({ListDock}, {400}, Qt::Horizontal);
+
+  // Picture, list, Find: in that order by Tab.
+  setTabOrder(scene_, List);
+  setTabOrder(List, SearchBox);
+  setTabOrder(SearchBox, LimitBox);
+  setTabOrder(LimitBox, RescanButton);
+
+  const auto shortcut = [this](const QKeySequence& keys, auto slot) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+  };
+  shortcut(QKeySequence::Find, [this] {
+    SearchBox->setFocus(Qt::ShortcutFocusReason);
+    SearchBox->selectAll();
+  });
+  shortcut(QKeySequence(Qt::Key_Backspace), [this] { Back(); });
+  shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { Back(); });
+  shortcut(QKeySequence(Qt::ALT | Qt::Key_Up), [this] { Up(); });
+  auto* leave_find = new QShortcut(QKeySequence(Qt::Key_Escape), SearchBox);
+  leave_find->setContext(Qt::WidgetShortcut);
+  connect(leave_find, &QShortcut::activated, this,
+          [this] { scene_->setFocus(Qt::ShortcutFocusReason); });
 
   formula_pause_.setSingleShot(true);
   formula_pause_.setInterval(kFormulaPauseMs);
@@ -119,15 +238,46 @@ ViewWindow::ViewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(SearchBox, &QLineEdit::returnPressed, this, &ViewWindow::Search);
   connect(SearchBox, &QLineEdit::textEdited, this, [this] { found_ = -1; });
   connect(scene_, &SceneWidget::PointedAt, this, &ViewWindow::ShowPointed);
+  connect(scene_, &SceneWidget::Clicked, this, [this](std::int32_t i) {
+    if (i >= 0) Select(i);
+  });
+  connect(scene_, &SceneWidget::DoubleClicked, this, &ViewWindow::Enter);
+  connect(scene_, &SceneWidget::ContextMenuAsked, this, &ViewWindow::ShowContextMenu);
+  connect(scene_, &SceneWidget::NodeChanged, this, [this] { UpdateDetails(); });
+  connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) { ListCurrentChanged(index); });
+  connect(List, &QTreeView::activated, this,
+          [this](const QModelIndex& index) { Enter(TreeListModel::NodeOf(index)); });
+  connect(List, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+    const std::int32_t i = TreeListModel::NodeOf(List->indexAt(at));
+    if (i >= 0) ShowContextMenu(i, List->viewport()->mapToGlobal(at));
+  });
+  connect(RescanButton, &QPushButton::clicked, this, &ViewWindow::Rescan);
+  connect(StopButton, &QPushButton::clicked, this, [this] { stop_scan_ = true; });
   if (!scene_->Ready()) Report(scene_->Problem());
 }
 
-ViewWindow::~ViewWindow() = default;
+ViewWindow::~ViewWindow() {
+  // The list reads the scene's nodes: it lets go of them before the scene goes.
+  list_model_->SetScene(nullptr);
+}
+
+void ViewWindow::closeEvent(QCloseEvent* event) {
+  stop_scan_ = true;
+  QMainWindow::closeEvent(event);
+}
+
+void ViewWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Arrows, Home and +/- work on the picture at once.
+  scene_->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 QString ViewWindow::HeadUpText() const {
   return HeadUpLine->isHidden() ? QString() : HeadUpLine->text();
 }
 QString ViewWindow::StatusText() const { return StatusLine->text(); }
+QString ViewWindow::DetailsText() const { return DetailsLine->text(); }
 
 void ViewWindow::Report(const QString& text) { StatusLine->setText(text); }
 
@@ -144,17 +294,54 @@ bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
     return false;
   }
   const QString name = QString::fromStdString(Settings.InputName).replace('\\', '/');
+  folder_.clear();
   return ShowTree(std::move(tree), Settings, QFileInfo(name).absoluteFilePath());
 }
 
-bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings) {
-  ApplyLayout(*FindLayout("sunflower"), Settings);
+bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_nodes,
+                            const QString& layout) {
+  const QString layout_name = layout.isEmpty() ? QLatin1String(kFolderLayout) : layout;
+  const NamedLayout* named = FindLayout(layout_name.toStdString());
+  if (named == nullptr) {
+    Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
+               .arg(layout_name, QString::fromStdString(LayoutNames(", "))));
+    return false;
+  }
+  ApplyLayout(*named, Settings);
+  if (scanning_) return false;
   auto tree = std::make_unique<TreeModel>();
   FirstReport reporter;
+  ScanOutput scanned;
+  // The scan tells how far it is and can be stopped; the window stays live meanwhile, all but
+  // what would start another scan.
+  scanning_ = true;
+  stop_scan_ = false;
+  LimitBox->setEnabled(false);
+  RescanButton->setEnabled(false);
+  StopButton->setVisible(true);
+  struct Done {
+    ViewWindow* form;
+    ~Done() {
+      form->scanning_ = false;
+      form->LimitBox->setEnabled(true);
+      form->RescanButton->setEnabled(true);
+      form->StopButton->setVisible(false);
+    }
+  } done{this};
   try {
     ScanOptions options;
     options.dir = dir.toStdString();
-    if (!ReadTreeText(ScanToDescription(options).description, *tree, reporter)) {
+    options.max_nodes = static_cast<std::uint64_t>(std::max(0, max_nodes));
+    options.walk.stop = &stop_scan_;
+    options.walk.on_progress = [this](std::uint64_t entries, const std::string& folder) {
+      Report(QStringLiteral("Scanning: %1 entries read; %2")
+                 .arg(Count(entries), QString::fromStdString(folder)));
+      QApplication::processEvents();
+    };
+    Report(QStringLiteral("Scanning %1 ...").arg(dir));
+    QApplication::processEvents();
+    scanned = ScanToDescription(options);
+    if (!ReadTreeText(std::move(scanned.description), *tree, reporter)) {
       Report(reporter.text);
       return false;
     }
@@ -162,13 +349,51 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings) {
     Report(QString::fromStdString(failure.what()));
     return false;
   }
-  return ShowTree(std::move(tree), Settings, QFileInfo(dir).absoluteFilePath() + QLatin1Char('/'));
+  const QString folder = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+  const QString source = folder + QLatin1Char('/');
+  folder_.clear();
+  if (!ShowTree(std::move(tree), Settings, source)) return false;
+  folder_ = folder;
+  folder_settings_ = Settings;
+  folder_layout_ = layout_name;
+  LimitBox->setValue(max_nodes);
+  for (QWidget* w : {static_cast<QWidget*>(limit_label_), static_cast<QWidget*>(LimitBox),
+                     static_cast<QWidget*>(RescanButton)}) {
+    w->setVisible(true);
+  }
+  if (scanned.stats.folded_entries > 0) {
+    const std::uint64_t shown = scanned.entries - scanned.stats.folded_entries;
+    Report(StatusText() +
+           QStringLiteral("; %1 of %2 entries shown; %3 folded")
+               .arg(Count(shown), Count(scanned.entries), Count(scanned.stats.folded_entries)));
+  }
+  if (scanned.stopped) {
+    Report(StatusText() +
+           QStringLiteral("; the scan was stopped after %1 entries").arg(Count(scanned.entries)));
+  }
+  return true;
 }
 
-bool ViewWindow::ShowPath(const QString& path, const TGenSettings& Settings) {
-  if (QFileInfo(path).isDir()) return ShowFolder(path, Settings);
+void ViewWindow::Rescan() {
+  if (folder_.isEmpty()) return;
+  const QString folder = folder_;
+  ShowFolder(folder, folder_settings_, LimitBox->value(), folder_layout_);
+}
+
+bool ViewWindow::ShowPath(const QString& path, const TGenSettings& Settings, int max_nodes,
+                          const QString& layout) {
+  if (QFileInfo(path).isDir()) return ShowFolder(path, Settings, max_nodes, layout);
   TGenSettings settings = Settings;
   settings.InputName = path.toStdString();
+  if (!layout.isEmpty()) {
+    const NamedLayout* named = FindLayout(layout.toStdString());
+    if (named == nullptr) {
+      Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
+                 .arg(layout, QString::fromStdString(LayoutNames(", "))));
+      return false;
+    }
+    ApplyLayout(*named, settings);
+  }
   return ShowDescription(settings);
 }
 
@@ -182,24 +407,40 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
     return false;
   }
   ConeScene& scene = scene_->Scene();
-  const bool same =
-      source == source_ && static_cast<std::int32_t>(tree->NodeCount()) == scene.Count();
+  // A tree shown from a directory of its own starts afresh from the real root.
+  const bool same = source == source_ && path_.size() == 1 &&
+                    static_cast<std::int32_t>(tree->NodeCount()) == scene.Count();
+  std::shared_ptr<const TreeModel> whole = std::move(tree);
+  list_model_->SetScene(nullptr);
   try {
-    scene.SetTree(std::move(tree), formulas, StyleOf(Settings), same);
+    scene.SetTree(whole, formulas, StyleOf(Settings), same);
   } catch (const PlatformError& failure) {
+    list_model_->SetScene(&scene);
     Report(QString::fromStdString(failure.what()));
     return false;
   }
+  whole_ = std::move(whole);
+  path_ = {0};
+  history_.clear();
   formula_pause_.stop();
   formulas_ = texts;
+  compiled_ = formulas;
+  style_ = StyleOf(Settings);
   source_ = source;
   size_unit_ = QString::fromStdString(Settings.SizeUnit);
   found_ = -1;
   scene_->SetInteraction(InteractionOf(Settings));
   scene_->SetLinesShown(Settings.Connections);
+  UpdateLegend(Settings);
   scene_->SceneChanged();
   if (!same) scene_->FitAll();
+  list_model_->SetScene(&scene);
+  List->expand(list_model_->index(0, 0));
+  if (!same || selected_ >= scene.Count()) selected_ = -1;
+  Select(selected_);
+  UpdateBreadcrumbs();
   ShowPointed(-1);
+  scene_->PointAgain();
   std::int32_t directories = 0;
   for (std::int32_t i = 0; i < scene.Count(); ++i) directories += scene.IsDirectory(i) ? 1 : 0;
   Report(QStringLiteral("%1: %2 directories, %3 files")
@@ -208,6 +449,18 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
              .arg(directories)
              .arg(scene.Count() - directories));
   return true;
+}
+
+void ViewWindow::UpdateLegend(const TGenSettings& Settings) {
+  LabelLayer::Legend legend;
+  const NamedLayout* layout = LayoutOf(Settings);
+  legend.sized = layout != nullptr && layout->Name == "sized";
+  legend.color_leaf = Settings.ColorLeaf;
+  legend.start = QColor::fromRgb(static_cast<int>(Settings.Red0), static_cast<int>(Settings.Green0),
+                                 static_cast<int>(Settings.Blue0));
+  legend.end = QColor::fromRgb(static_cast<int>(Settings.Red1), static_cast<int>(Settings.Green1),
+                               static_cast<int>(Settings.Blue1));
+  labels_->SetLegend(legend);
 }
 
 void ViewWindow::EditFormulas(const QStringList& texts) {
@@ -231,6 +484,7 @@ void ViewWindow::ApplyFormulas() {
     Report(QString::fromStdString(failure.what()));
     return;
   }
+  compiled_ = formulas;
   scene_->SceneChanged();
   Report(QStringLiteral("Laid out with the formulas as edited."));
 }
@@ -243,16 +497,212 @@ void ViewWindow::Search() {
     return;
   }
   found_ = i;
-  if (scene.Hidden(i)) {
-    scene.Reveal(i);
-    scene_->SceneChanged();
-  }
-  scene_->FlyTo(i);
+  Select(i, true);
   ShowPointed(i);
   Report(QStringLiteral("Found %1.").arg(scene.HeadUpText(i, size_unit_)));
 }
 
+void ViewWindow::Select(std::int32_t i, bool fly) {
+  ConeScene& scene = scene_->Scene();
+  if (i >= scene.Count()) i = -1;
+  selected_ = i;
+  if (fly && i >= 0) {
+    if (scene.Hidden(i)) {
+      scene.Reveal(i);
+      scene_->SceneChanged();
+    }
+    scene_->FlyTo(i);
+  }
+  labels_->SetSelected(i);
+  if (!selecting_) {
+    selecting_ = true;
+    const QModelIndex row = list_model_->IndexOf(i);
+    if (row.isValid()) {
+      List->setCurrentIndex(row);
+      List->scrollTo(row);
+    } else {
+      List->selectionModel()->clearSelection();
+    }
+    selecting_ = false;
+  }
+  UpdateDetails();
+}
+
+void ViewWindow::ListCurrentChanged(const QModelIndex& index) {
+  if (selecting_) return;
+  selecting_ = true;
+  Select(TreeListModel::NodeOf(index), true);
+  selecting_ = false;
+}
+
+void ViewWindow::Enter(std::int32_t i) {
+  const ConeScene& scene = scene_->Scene();
+  if (i <= 0 || i >= scene.Count() || !scene.Expandable(i)) return;
+  history_.push_back({path_, scene_->Camera()});
+  std::vector<std::int32_t> below;
+  for (std::int32_t p = i; p > 0; p = scene.Parent(p)) below.push_back(Absolute(p));
+  path_.insert(path_.end(), below.rbegin(), below.rend());
+  ShowRoot(nullptr);
+}
+
+bool ViewWindow::Up() {
+  if (path_.size() <= 1) return false;
+  history_.push_back({path_, scene_->Camera()});
+  path_.pop_back();
+  ShowRoot(nullptr);
+  return true;
+}
+
+void ViewWindow::GoTo(int depth) {
+  if (depth < 0 || static_cast<std::size_t>(depth) + 1 >= path_.size()) return;
+  history_.push_back({path_, scene_->Camera()});
+  path_.resize(static_cast<std::size_t>(depth) + 1);
+  ShowRoot(nullptr);
+}
+
+bool ViewWindow::Back() {
+  if (history_.empty()) return false;
+  Step step = std::move(history_.back());
+  history_.pop_back();
+  path_ = std::move(step.path);
+  ShowRoot(&step.camera);
+  return true;
+}
+
+void ViewWindow::ShowRoot(const OrbitCamera* camera) {
+  if (whole_ == nullptr) return;
+  std::shared_ptr<const TreeModel> tree = whole_;
+  if (path_.size() > 1) {
+    tree = CopySubtree(NodeAt(*whole_, static_cast<std::size_t>(path_.back())));
+  }
+  ConeScene& scene = scene_->Scene();
+  list_model_->SetScene(nullptr);
+  try {
+    scene.SetTree(std::move(tree), compiled_, style_);
+  } catch (const PlatformError& failure) {
+    Report(QString::fromStdString(failure.what()));
+  }
+  found_ = -1;
+  scene_->SceneChanged();
+  if (camera != nullptr) {
+    scene_->Camera() = *camera;
+    scene_->CameraChanged();
+  } else {
+    scene_->FitAll();
+  }
+  list_model_->SetScene(&scene);
+  List->expand(list_model_->index(0, 0));
+  Select(-1);
+  UpdateBreadcrumbs();
+  ShowPointed(-1);
+}
+
+QStringList ViewWindow::Breadcrumbs() const {
+  QStringList names;
+  if (whole_ == nullptr) return names;
+  for (std::int32_t at : path_) names << NameOf(NodeAt(*whole_, static_cast<std::size_t>(at)));
+  return names;
+}
+
+void ViewWindow::UpdateBreadcrumbs() {
+  while (QLayoutItem* item = crumb_row_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const QStringList names = Breadcrumbs();
+  for (int depth = 0; depth < names.size(); ++depth) {
+    if (depth > 0) crumb_row_->addWidget(new QLabel(QStringLiteral(" \u203A "), crumbs_));
+    auto* button = new QToolButton(crumbs_);
+    button->setText(names[depth]);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    const bool here = depth + 1 == names.size();
+    if (here) {
+      QFont bold = button->font();
+      bold.setBold(true);
+      button->setFont(bold);
+    }
+    button->setToolTip(here ? QStringLiteral("The directory shown")
+                            : QStringLiteral("Back to %1 (Alt+Up: one up)").arg(names[depth]));
+    connect(button, &QToolButton::clicked, this, [this, depth] { GoTo(depth); });
+    crumb_row_->addWidget(button);
+  }
+  crumb_row_->addStretch(1);
+}
+
+QString ViewWindow::PathOf(std::int32_t i) const {
+  const ConeScene& scene = scene_->Scene();
+  if (i < 0 || i >= scene.Count()) return {};
+  QStringList names = Breadcrumbs();
+  QStringList below;
+  for (std::int32_t p = i; p > 0; p = scene.Parent(p)) below.prepend(NameOf(scene.Node(p)));
+  names += below;
+  if (folder_.isEmpty()) return names.join(QLatin1Char('/'));
+  // The real root is the folder itself, whatever name it was scanned under.
+  names.removeFirst();
+  return names.isEmpty() ? folder_ : QDir(folder_).filePath(names.join(QLatin1Char('/')));
+}
+
+void ViewWindow::CopyPath(std::int32_t i) const {
+  QGuiApplication::clipboard()->setText(PathOf(i));
+}
+
+void ViewWindow::ShowContextMenu(std::int32_t i, const QPoint& global) {
+  if (folder_.isEmpty() || i < 0 || i >= scene_->Scene().Count()) return;
+  Select(i);
+  const QString path = PathOf(i);
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("Open"), this,
+                 [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+  menu.addAction(QStringLiteral("Open containing folder"), this, [path] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+  });
+  menu.addAction(QStringLiteral("Copy path"), this, [this, i] { CopyPath(i); });
+  if (scene_->Scene().Expandable(i) && i > 0) {
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Show as root"), this, [this, i] { Enter(i); });
+  }
+  menu.exec(global);
+}
+
+void ViewWindow::UpdateDetails() {
+  const ConeScene& scene = scene_->Scene();
+  const std::int32_t i = selected_;
+  if (i < 0 || i >= scene.Count()) {
+    DetailsLine->setText(
+        QStringLiteral("Click a shape or a row for its details; double-click a directory to "
+                       "step into it, Backspace to step back."));
+    return;
+  }
+  const TNode* node = scene.Node(i);
+  QString text = PathOf(i) + QStringLiteral("   ") + SizeText(node->Info.Size);
+  const std::int32_t p = scene.Parent(i);
+  if (p >= 0) {
+    const std::int64_t parent = scene.Node(p)->Info.Size;
+    const double share = parent > 0
+                             ? static_cast<double>(node->Info.Size) / static_cast<double>(parent)
+                             : 1.0 / std::max(1, scene.Node(p)->ChildCount);
+    text += QStringLiteral("   %1 of %2").arg(Percent(share), NameOf(scene.Node(p)));
+  }
+  const std::int64_t whole = whole_ != nullptr ? whole_->FirstNode->Info.Size : 0;
+  if (whole > 0) {
+    text += QStringLiteral(", %1 of all")
+                .arg(Percent(static_cast<double>(node->Info.Size) / static_cast<double>(whole)));
+  }
+  if (node->Kind == kDirectory) {
+    std::uint64_t files = 0;
+    std::uint64_t directories = 0;
+    for (std::int32_t k = i + 1; k < scene.SubtreeEnd(i); ++k) {
+      (scene.IsDirectory(k) ? directories : files) += 1;
+    }
+    text += QStringLiteral("   %1 files, %2 directories").arg(Count(files), Count(directories));
+    if (scene.Collapsed(i)) text += QStringLiteral(" (collapsed)");
+  }
+  DetailsLine->setText(text);
+}
+
 void ViewWindow::ShowPointed(std::int32_t i) {
+  labels_->SetPointed(i);
   if (i < 0 || i >= scene_->Scene().Count()) {
     HeadUpLine->hide();
     return;

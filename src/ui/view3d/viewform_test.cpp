@@ -453,6 +453,19 @@ class ViewFormTest : public QObject {
                            << "--view given twice";
     QTest::newRow("picture alone")
         << QStringList{"--screenshot", "x.png"} << int(K::kBad) << "--screenshot needs --view PATH";
+    QTest::newRow("limit and layout")
+        << QStringList{"--view", "d", "--max-nodes", "0", "--layout", "classic"} << int(K::kView)
+        << "";
+    QTest::newRow("limit not a number")
+        << QStringList{"--view", "d", "--max-nodes", "many"} << int(K::kBad)
+        << "--max-nodes takes a whole number from 0 (all) up, not many";
+    QTest::newRow("limit below 0")
+        << QStringList{"--view", "d", "--max-nodes", "-5"} << int(K::kBad)
+        << "--max-nodes takes a whole number from 0 (all) up, not -5";
+    QTest::newRow("layout twice") << QStringList{"--view", "d", "--layout", "a", "--layout", "b"}
+                                  << int(K::kBad) << "--layout given twice";
+    QTest::newRow("limit without view")
+        << QStringList{"--max-nodes", "5"} << int(K::kBad) << "--max-nodes needs --view";
   }
   void CommandLine() {
     QFETCH(QStringList, arguments);
@@ -498,6 +511,11 @@ class ViewFormTest : public QObject {
                            << "quorbel: unexpected argument tree.txt\nUsage: quorbel";
     QTest::newRow("missing") << QStringList{"--view", "nosuch.txt", "--screenshot", "x.png"} << 1
                              << "quorbel: nosuch.txt: No such file or directory\n";
+    QTest::newRow("no such layout")
+        << QStringList{"--view",       QUORBEL_SOURCE_DIR "/examples/input.txt",
+                       "--layout",     "spiral",
+                       "--screenshot", "x.png"}
+        << 1 << "quorbel: There is no layout \"spiral\"; there are classic, ";
   }
   void CommandLineRefusals() {
     QFETCH(QStringList, arguments);

@@ -1,0 +1,281 @@
+#include "ui/view3d/labellayer.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+#include "ui/view3d/labelplacement.h"
+#include "ui/view3d/scenewidget.h"
+#include "ui/view3d/sizetext.h"
+
+namespace quorbel {
+
+namespace {
+
+// A shape smaller than this on the screen is a dot among dots: no name beside it.
+constexpr float kLabelledPixels = 1.0f;
+// A directory's children are looked at while it shows at least this large; the layouts draw
+// every level smaller than the one above, so nothing below a smaller one is any larger.
+constexpr float kOpenedPixels = 0.25f;
+// Directories holding at least this share of the whole tree also show their size.
+constexpr double kSizedShare = 0.01;
+constexpr qreal kPadding = 4;
+constexpr qreal kLegendMargin = 8;
+
+QString NameOf(const TNode* node) {
+  const std::string_view name = node->Info.Name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+LabelLayer::LabelLayer(SceneWidget* scene) : QWidget(scene), scene_(scene) {
+  setObjectName(QStringLiteral("LabelLayer"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  font_ = font();
+  font_.setPixelSize(12);
+  setGeometry(scene->rect());
+  scene->installEventFilter(this);
+  connect(scene, &SceneWidget::FrameChanged, this, &LabelLayer::Relabel);
+}
+
+bool LabelLayer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scene_ && event->type() == QEvent::Resize) {
+    setGeometry(scene_->rect());
+    raise();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+const LabelLayer::Label* LabelLayer::LabelOf(std::int32_t i) const {
+  for (const Label& label : labels_) {
+    if (label.node == i) return &label;
+  }
+  return nullptr;
+}
+
+void LabelLayer::SetPointed(std::int32_t i) {
+  if (i == pointed_) return;
+  pointed_ = i;
+  update();
+}
+
+void LabelLayer::SetSelected(std::int32_t i) {
+  if (i == selected_) return;
+  selected_ = i;
+  Relabel();
+}
+
+void LabelLayer::SetLegend(const Legend& legend) {
+  legend_ = legend;
+  Relabel();
+}
+
+QString LabelLayer::TextOf(std::int32_t i) const {
+  const ConeScene& scene = scene_->Scene();
+  const TNode* node = scene.Node(i);
+  QString text = NameOf(node);
+  if (node->Kind == kDirectory) {
+    const double whole = static_cast<double>(scene.Node(0)->Info.Size);
+    if (i == 0 || (whole > 0 && static_cast<double>(node->Info.Size) >= kSizedShare * whole)) {
+      text += QStringLiteral("  ") + SizeText(node->Info.Size);
+    }
+  }
+  return text;
+}
+
+QStringList LabelLayer::LegendLines() const {
+  QStringList lines{QStringLiteral("\u25CF folder   \u25A0 file")};
+  if (legend_.sized) lines << QStringLiteral("shape: share of its folder's size");
+  if (legend_.color_leaf) {
+    lines << (legend_.log_colors ? QStringLiteral("file colour: size (log)")
+                                 : QStringLiteral("file colour: size"));
+  }
+  return lines;
+}
+
+QRectF LabelLayer::LegendRect() const {
+  if (scene_->Scene().Count() == 0) return {};
+  const QFontMetricsF metrics(font_);
+  qreal width = 0;
+  const QStringList lines = LegendLines();
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  // The colour scale's bar below the words.
+  const qreal bar = legend_.color_leaf ? 14 : 0;
+  const qreal height = metrics.height() * static_cast<qreal>(lines.size()) + bar + 2 * kPadding;
+  width = std::max(width, 120.0) + 2 * kPadding;
+  return {kLegendMargin, this->height() - kLegendMargin - height, width, height};
+}
+
+void LabelLayer::Relabel() {
+  labels_.clear();
+  collapsed_marks_.clear();
+  const ConeScene& scene = scene_->Scene();
+  if (scene.Count() == 0 || width() <= 0 || height() <= 0) {
+    update();
+    return;
+  }
+  OrbitCamera& camera = scene_->Camera();
+  const QSizeF view = size();
+  const QVector3D eye = camera.Position();
+  const QVector3D ahead = camera.Rotation().rotatedVector(QVector3D(0, 0, -1));
+  const float focal = scene_->Focal();
+  const QFontMetricsF metrics(font_);
+  LabelPlacement placement(QRectF(QPointF(0, 0), view), {LegendRect()});
+
+  // Where node `i` shows and how large; false when it is behind the camera.
+  const auto shown = [&](std::int32_t i, QPointF& at, float& pixels) {
+    const QVector3D p = scene.Position(i);
+    const float depth = QVector3D::dotProduct(p - eye, ahead);
+    if (depth <= 0) return false;
+    pixels = scene.Radius(i) * focal / depth;
+    bool visible = false;
+    at = camera.Project(p, view, &visible);
+    return visible;
+  };
+  const auto place = [&](std::int32_t i, QPointF at, float pixels, bool forced) {
+    if (static_cast<int>(labels_.size()) >= kMaxLabels || LabelOf(i) != nullptr) return;
+    const QString text = TextOf(i);
+    const QSizeF box(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2);
+    const QRectF rect = placement.Place(at, pixels, box, forced);
+    if (!rect.isEmpty()) labels_.push_back({i, rect, text});
+  };
+
+  // The root, and what the user chose, are always named.
+  for (std::int32_t i : {std::int32_t{0}, selected_}) {
+    if (i < 0 || i >= scene.Count() || scene.Hidden(i)) continue;
+    QPointF at;
+    float pixels = 0;
+    if (shown(i, at, pixels)) place(i, at, pixels, true);
+  }
+
+  // Then the largest subtrees first, and of equal ones the largest on the screen. Each level
+  // down halves a subtree's claim, so that a directory is named before the entries inside it
+  // that are nearly as large (its one big file): the first level reads first.
+  struct Candidate {
+    double claim;
+    float pixels;
+    std::int32_t node;
+    bool operator<(const Candidate& other) const {
+      return claim != other.claim ? claim < other.claim : pixels < other.pixels;
+    }
+  };
+  std::priority_queue<Candidate> queue;
+  const auto push_children = [&](std::int32_t dir) {
+    const double halving = std::ldexp(1.0, -(scene.Level(dir) + 1));
+    const std::int32_t end = scene.SubtreeEnd(dir);
+    for (std::int32_t c = dir + 1; c < end; c = scene.SubtreeEnd(c)) {
+      const QVector3D p = scene.Position(c);
+      const float depth = QVector3D::dotProduct(p - eye, ahead);
+      const float pixels = depth > 0 ? scene.Radius(c) * focal / depth : 0;
+      queue.push({halving * static_cast<double>(scene.Node(c)->Info.Size), pixels, c});
+    }
+  };
+  int visits = 0;
+  queue.push({static_cast<double>(scene.Node(0)->Info.Size), 0, 0});
+  while (!queue.empty() && visits < kMaxVisits && static_cast<int>(labels_.size()) < kMaxLabels) {
+    const std::int32_t i = queue.top().node;
+    queue.pop();
+    ++visits;
+    QPointF at;
+    float pixels = 0;
+    const bool visible = shown(i, at, pixels);
+    if (visible && pixels >= kLabelledPixels && rect().contains(at.toPoint())) {
+      place(i, at, pixels, false);
+    }
+    if (!scene.Expandable(i)) continue;
+    if (scene.Collapsed(i)) {
+      if (visible && pixels >= 2) collapsed_marks_.push_back(i);
+      continue;
+    }
+    if (pixels >= kOpenedPixels || i == 0) push_children(i);
+  }
+  update();
+}
+
+void LabelLayer::PaintRing(QPainter& painter, std::int32_t i, const QColor& color,
+                           qreal width) const {
+  const ConeScene& scene = scene_->Scene();
+  if (i < 0 || i >= scene.Count() || scene.Hidden(i)) return;
+  OrbitCamera& camera = scene_->Camera();
+  const QVector3D eye = camera.Position();
+  const QVector3D ahead = camera.Rotation().rotatedVector(QVector3D(0, 0, -1));
+  const float depth = QVector3D::dotProduct(scene.Position(i) - eye, ahead);
+  if (depth <= 0) return;
+  bool visible = false;
+  const QPointF at = camera.Project(scene.Position(i), size(), &visible);
+  if (!visible) return;
+  const qreal r = std::max<qreal>(scene.Radius(i) * scene_->Focal() / depth + 3, 6);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(0, 0, 0, 160), width + 2));
+  painter.drawEllipse(at, r, r);
+  painter.setPen(QPen(color, width));
+  painter.drawEllipse(at, r, r);
+}
+
+void LabelLayer::paintEvent(QPaintEvent*) {
+  const ConeScene& scene = scene_->Scene();
+  if (scene.Count() == 0) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(font_);
+
+  PaintRing(painter, pointed_, QColor(255, 255, 255), 1.5);
+  PaintRing(painter, selected_, QColor(255, 220, 60), 2.5);
+
+  // A collapsed directory carries a plus: there is more inside.
+  OrbitCamera& camera = scene_->Camera();
+  for (std::int32_t i : collapsed_marks_) {
+    const QPointF at = camera.Project(scene.Position(i), size());
+    const QRectF mark(at.x() - 6, at.y() - 6, 12, 12);
+    painter.setPen(QPen(QColor(20, 24, 34), 1));
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawEllipse(mark);
+    painter.setPen(QPen(QColor(20, 24, 34), 2));
+    painter.drawLine(QPointF(at.x() - 3.5, at.y()), QPointF(at.x() + 3.5, at.y()));
+    painter.drawLine(QPointF(at.x(), at.y() - 3.5), QPointF(at.x(), at.y() + 3.5));
+  }
+
+  // Plates under the names, so that they read over lines and shapes alike.
+  for (const Label& label : labels_) {
+    const bool dir = scene.IsDirectory(label.node);
+    const bool chosen = label.node == selected_;
+    painter.setPen(chosen ? QPen(QColor(255, 220, 60), 1.5) : Qt::NoPen);
+    painter.setBrush(QColor(16, 20, 30, 185));
+    painter.drawRoundedRect(label.rect, 3, 3);
+    painter.setPen(dir ? QColor(255, 226, 186) : QColor(214, 226, 255));
+    painter.drawText(label.rect, Qt::AlignCenter, label.text);
+  }
+
+  const QRectF legend = LegendRect();
+  if (legend.isEmpty()) return;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(16, 20, 30, 200));
+  painter.drawRoundedRect(legend, 4, 4);
+  const QFontMetricsF metrics(font_);
+  qreal y = legend.top() + kPadding;
+  painter.setPen(QColor(230, 230, 230));
+  for (const QString& line : LegendLines()) {
+    painter.drawText(
+        QRectF(legend.left() + kPadding, y, legend.width() - 2 * kPadding, metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += metrics.height();
+  }
+  if (legend_.color_leaf) {
+    const QRectF bar(legend.left() + kPadding, y + 2, legend.width() - 2 * kPadding, 8);
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    gradient.setColorAt(0, legend_.start);
+    gradient.setColorAt(1, legend_.end);
+    painter.setBrush(gradient);
+    painter.setPen(QPen(QColor(200, 200, 200), 0.5));
+    painter.drawRect(bar);
+  }
+}
+
+}  // namespace quorbel

@@ -1,0 +1,81 @@
+// What the picture says in words: the names of the shapes that show most (the largest
+// subtrees first, then the largest on the screen), rings round the node under the pointer and
+// the selected one, marks on collapsed directories, and a legend of what size and colour mean.
+// A transparent layer over the 3D picture, chosen afresh whenever the picture changes.
+#ifndef QUORBEL_UI_VIEW3D_LABELLAYER_H_
+#define QUORBEL_UI_VIEW3D_LABELLAYER_H_
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+namespace quorbel {
+
+class SceneWidget;
+
+class LabelLayer : public QWidget {
+  Q_OBJECT
+
+ public:
+  /// At most this many labels at once: beyond, names crowd out the picture.
+  static constexpr int kMaxLabels = 120;
+  /// Nodes looked at per frame, whatever the size of the tree.
+  static constexpr int kMaxVisits = 20000;
+
+  struct Label {
+    std::int32_t node;
+    QRectF rect;
+    QString text;
+  };
+
+  /// What the legend tells.
+  struct Legend {
+    bool sized = false;       // shapes grow with their share of their directory
+    bool color_leaf = false;  // files coloured by size
+    bool log_colors = false;  // on a logarithmic scale
+    QColor start, end;        // the colours of the smallest and the largest file
+  };
+
+  /// Lies over `scene` and follows its size and frames.
+  explicit LabelLayer(SceneWidget* scene);
+
+  /// Chooses the labels for the picture as it is now.
+  void Relabel();
+  const std::vector<Label>& Labels() const { return labels_; }
+  /// The label of node `i`, or null when it has none.
+  const Label* LabelOf(std::int32_t i) const;
+
+  void SetPointed(std::int32_t i);
+  void SetSelected(std::int32_t i);
+  std::int32_t Selected() const { return selected_; }
+  void SetLegend(const Legend& legend);
+  /// Where the legend stands, in the layer's pixels; empty when there is no tree.
+  QRectF LegendRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The text of node `i`'s label: its name, and for a directory that holds a good part of
+  // the whole tree, its size.
+  QString TextOf(std::int32_t i) const;
+  void PaintRing(class QPainter& painter, std::int32_t i, const QColor& color, qreal width) const;
+  QStringList LegendLines() const;
+
+  SceneWidget* scene_;
+  QFont font_;
+  std::vector<Label> labels_;
+  std::vector<std::int32_t> collapsed_marks_;
+  std::int32_t pointed_ = -1;
+  std::int32_t selected_ = -1;
+  Legend legend_;
+};
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_UI_VIEW3D_LABELLAYER_H_

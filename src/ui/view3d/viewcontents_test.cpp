@@ -1,0 +1,269 @@
+// What the 3D view tells of a scanned folder, drawn for real under Xvfb: names on the largest
+// entries, the list beside the picture with one selection, stepping into a directory and back,
+// and the paths of entries.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/view3d/labellayer.h"
+#include "ui/view3d/scenewidget.h"
+#include "ui/view3d/treelistmodel.h"
+#include "ui/view3d/viewform.h"
+
+namespace quorbel {
+
+namespace {
+
+QPoint Pixel(QPointF p) {
+  return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+std::int32_t Named(const ConeScene& scene, const QString& name) {
+  const QByteArray wanted = name.toUtf8();
+  for (std::int32_t i = 0; i < scene.Count(); ++i) {
+    if (scene.Node(i)->Info.Name == std::string_view(wanted.constData(), wanted.size())) return i;
+  }
+  return -1;
+}
+
+// A folder whose first level holds 24 directories "dir01" ... "dir24", dir24 the largest, each
+// with a file of its number times 10 KiB and a few small ones, and one empty directory.
+class SizedFolder {
+ public:
+  static constexpr int kDirectories = 24;
+
+  SizedFolder() {
+    QDir root(dir_.path());
+    for (int k = 1; k <= kDirectories; ++k) {
+      const QString name = QStringLiteral("dir%1").arg(k, 2, 10, QLatin1Char('0'));
+      root.mkdir(name);
+      Write(root.filePath(name + "/big.bin"), k * 10240);
+      for (int f = 0; f < 3; ++f)
+        Write(root.filePath(name + QStringLiteral("/s%1.txt").arg(f)), 10);
+    }
+    root.mkdir(QStringLiteral("empty"));
+  }
+  QString Path() const { return dir_.path(); }
+  static QString Name(int k) { return QStringLiteral("dir%1").arg(k, 2, 10, QLatin1Char('0')); }
+
+ private:
+  static void Write(const QString& path, qint64 size) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.resize(size);
+  }
+  QTemporaryDir dir_;
+};
+
+struct FolderView {
+  SizedFolder folder;
+  ViewWindow form;
+  SceneWidget* scene = form.Scene();
+  explicit FolderView(int max_nodes = ViewWindow::kFolderMaxNodes) {
+    form.ShowFolder(folder.Path(), DefaultSettings(), max_nodes);
+    form.show();
+    form.activateWindow();
+  }
+};
+
+QColor Background() { return QColor::fromRgbF(0.15f, 0.21f, 0.33f); }
+
+}  // namespace
+
+class ViewContentsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void LargestEntriesAreNamedAtFirstView() {
+    FolderView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    QVERIFY2(view.scene->Ready(), qPrintable(view.scene->Problem()));
+    const ConeScene& scene = view.scene->Scene();
+    const LabelLayer& layer = *view.form.Labels();
+    QTRY_VERIFY(!layer.Labels().empty());
+    QVERIFY(layer.LabelOf(0) != nullptr);
+    // The fifteen largest of the first level, at least.
+    for (int k = SizedFolder::kDirectories; k > SizedFolder::kDirectories - 15; --k) {
+      const std::int32_t i = Named(scene, SizedFolder::Name(k));
+      QVERIFY2(layer.LabelOf(i) != nullptr, qPrintable(SizedFolder::Name(k)));
+      QVERIFY2(layer.LabelOf(i)->text.startsWith(SizedFolder::Name(k)),
+               qPrintable(layer.LabelOf(i)->text));
+    }
+    // A directory with a good part of the whole shows its size beside its name.
+    QVERIFY2(layer.LabelOf(Named(scene, SizedFolder::Name(24)))->text.endsWith(" KiB"),
+             qPrintable(layer.LabelOf(Named(scene, SizedFolder::Name(24)))->text));
+    const std::vector<LabelLayer::Label>& labels = layer.Labels();
+    for (std::size_t a = 0; a < labels.size(); ++a) {
+      QVERIFY(view.scene->rect().contains(labels[a].rect.toRect()));
+      for (std::size_t b = a + 1; b < labels.size(); ++b) {
+        QVERIFY2(!labels[a].rect.intersects(labels[b].rect),
+                 qPrintable(labels[a].text + " over " + labels[b].text));
+      }
+    }
+    // The names are on the screen: the middle of a label is not the sky.
+    const QImage shown = view.scene->grab().toImage();
+    const QColor sky = Background();
+    for (const LabelLayer::Label& label : labels) {
+      int differ = 0;
+      const QRect r = label.rect.toRect().adjusted(2, 2, -2, -2);
+      for (int x = r.left(); x <= r.right(); x += 2) {
+        const QColor seen = shown.pixelColor(x, r.center().y());
+        differ += std::abs(seen.red() - sky.red()) + std::abs(seen.blue() - sky.blue()) > 12;
+      }
+      QVERIFY2(differ > 0, qPrintable(label.text));
+    }
+  }
+
+  void LabelsFollowCollapseAndZoom() {
+    FolderView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    SceneWidget& widget = *view.scene;
+    ConeScene& scene = widget.Scene();
+    const LabelLayer& layer = *view.form.Labels();
+    const std::int32_t big = Named(scene, SizedFolder::Name(24));
+    QVERIFY(layer.LabelOf(big) != nullptr);
+    scene.ToggleCollapsed(0);
+    widget.SceneChanged();
+    QCOMPARE(layer.Labels().size(), std::size_t{1});
+    QCOMPARE(layer.Labels()[0].node, 0);
+    scene.ToggleCollapsed(0);
+    widget.SceneChanged();
+    // Close to one directory, its files are named too.
+    widget.FlyTo(big);
+    QTRY_VERIFY(layer.LabelOf(big + 1) != nullptr);
+    const QPointF shown = widget.WhereShown(big);
+    QVERIFY(layer.LabelOf(big)->rect.adjusted(-40, -40, 40, 40).contains(shown));
+  }
+
+  void ListAndPictureShareOneSelection() {
+    FolderView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    const ConeScene& scene = view.scene->Scene();
+    TreeListModel& model = *view.form.ListModel();
+    // The first level, largest first.
+    const QModelIndex root = model.index(0, 0);
+    QCOMPARE(model.rowCount(root), SizedFolder::kDirectories + 1);
+    QCOMPARE(model.index(0, TreeListModel::kName, root).data().toString(), SizedFolder::Name(24));
+    QCOMPARE(model.index(1, TreeListModel::kName, root).data().toString(), SizedFolder::Name(23));
+    QCOMPARE(model.index(SizedFolder::kDirectories, TreeListModel::kName, root).data().toString(),
+             QStringLiteral("empty"));
+    QCOMPARE(model.index(SizedFolder::kDirectories, TreeListModel::kEntries, root).data(),
+             QVariant(QStringLiteral("0")));
+
+    // A row chosen in the list: the node is selected in the picture and flown to.
+    const QModelIndex row = model.index(2, 0, root);
+    view.form.List->setCurrentIndex(row);
+    const std::int32_t chosen = TreeListModel::NodeOf(row);
+    QCOMPARE(scene.Node(chosen)->Info.Name, std::string_view("dir22"));
+    QCOMPARE(view.form.Selected(), chosen);
+    QCOMPARE(view.form.Labels()->Selected(), chosen);
+    QVERIFY2(view.form.DetailsText().contains(QStringLiteral("dir22")),
+             qPrintable(view.form.DetailsText()));
+    QTRY_VERIFY((view.scene->Camera().Target - scene.Position(chosen)).length() < 1e-3f);
+
+    // A click on a shape in the picture selects its row.
+    const std::int32_t file = chosen + 1;
+    QTest::mouseClick(view.scene, Qt::LeftButton, {}, Pixel(view.scene->WhereShown(file)));
+    QCOMPARE(view.form.Selected(), file);
+    QCOMPARE(TreeListModel::NodeOf(view.form.List->currentIndex()), file);
+
+    // Find selects in the list too.
+    view.form.SearchBox->setText(SizedFolder::Name(3));
+    QTest::keyClick(view.form.SearchBox, Qt::Key_Return);
+    QCOMPARE(TreeListModel::NodeOf(view.form.List->currentIndex()),
+             Named(scene, SizedFolder::Name(3)));
+  }
+
+  void DoubleClickStepsInAndBackspaceReturns() {
+    FolderView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    SceneWidget& widget = *view.scene;
+    const std::int32_t big = Named(widget.Scene(), SizedFolder::Name(24));
+    QTest::mouseMove(&widget, Pixel(widget.WhereShown(big)));
+    const OrbitCamera before = widget.Camera();
+    const QString root = QString::fromUtf8(widget.Scene().Node(0)->Info.Name.data(),
+                                           widget.Scene().Node(0)->Info.Name.size());
+    QTest::mouseDClick(&widget, Qt::LeftButton, {}, Pixel(widget.WhereShown(big)));
+    QCOMPARE(view.form.Breadcrumbs(), (QStringList{root, SizedFolder::Name(24)}));
+    QCOMPARE(widget.Scene().Node(0)->Info.Name, std::string_view("dir24"));
+    QCOMPARE(widget.Scene().Count(), 5);
+    QCOMPARE(view.form.ListModel()->index(0, 0).data().toString(), SizedFolder::Name(24));
+    QVERIFY(view.form.PathOf(1).startsWith(view.folder.Path() + "/dir24/"));
+
+    widget.setFocus();
+    QTest::keyClick(&widget, Qt::Key_Backspace);
+    QCOMPARE(view.form.Breadcrumbs().size(), 1);
+    QCOMPARE(widget.Scene().Count(), SizedFolder::kDirectories * 5 + 2);
+    QCOMPARE(widget.Camera().Target, before.Target);
+    QCOMPARE(widget.Camera().Distance, before.Distance);
+    QCOMPARE(widget.Camera().Yaw, before.Yaw);
+    QCOMPARE(widget.Camera().Pitch, before.Pitch);
+    QVERIFY(!view.form.Back());
+
+    // In and up again by the keys.
+    view.form.Enter(big + 1);  // a file: nothing to step into
+    QCOMPARE(view.form.Breadcrumbs().size(), 1);
+    view.form.Enter(big);
+    QTest::keyClick(&widget, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(view.form.Breadcrumbs().size(), 1);
+  }
+
+  void CopyPathPutsTheFullPathOnTheClipboard() {
+    FolderView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    const ConeScene& scene = view.scene->Scene();
+    const std::int32_t file = Named(scene, SizedFolder::Name(7)) + 1;
+    view.form.CopyPath(file);
+    const QString path = QGuiApplication::clipboard()->text();
+    const std::string_view name = scene.Node(file)->Info.Name;
+    QCOMPARE(path,
+             QDir(view.folder.Path())
+                 .filePath(SizedFolder::Name(7) + "/" +
+                           QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    QVERIFY(QFileInfo::exists(path));
+    view.form.CopyPath(0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QDir::cleanPath(view.folder.Path()));
+  }
+
+  void FoldedEntriesAreCountedAndCanBeShown() {
+    FolderView view(20);
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    QVERIFY2(view.form.StatusText().contains(QStringLiteral(" of 122 entries shown; ")),
+             qPrintable(view.form.StatusText()));
+    QVERIFY(view.form.RescanButton->isVisible());
+    view.form.LimitBox->setValue(0);
+    QTest::mouseClick(view.form.RescanButton, Qt::LeftButton);
+    QCOMPARE(view.scene->Scene().Count(), SizedFolder::kDirectories * 5 + 2);
+    QVERIFY2(!view.form.StatusText().contains(QStringLiteral("folded")),
+             qPrintable(view.form.StatusText()));
+  }
+
+  void KeysReachThePictureFindAndList() {
+    FolderView view;
+    view.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view.form));
+    QTRY_VERIFY(view.scene->hasFocus());
+    QTest::keyClick(&view.form, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(view.form.SearchBox->hasFocus());
+    QTest::keyClick(view.form.SearchBox, Qt::Key_Escape);
+    QVERIFY(view.scene->hasFocus());
+    QTest::keyClick(view.scene, Qt::Key_Tab);
+    QVERIFY(view.form.List->hasFocus());
+    QTest::keyClick(view.form.List, Qt::Key_Tab);
+    QVERIFY(view.form.SearchBox->hasFocus());
+  }
+};
+
+}  // namespace quorbel
+
+QTEST_MAIN(quorbel::ViewContentsTest)
+#include "viewcontents_test.moc"
