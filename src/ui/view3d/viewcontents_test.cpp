@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "ui/view3d/labellayer.h"
+#include "ui/view3d/labelplacement.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/treelistmodel.h"
 #include "ui/view3d/viewform.h"
@@ -83,6 +84,45 @@ class ViewContentsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Labels of 40 x 10 beside a shape of radius 5 at (100, 100), in a 300 x 200 area, after
+  // labels already placed at `taken`.
+  void PlacementTakesTheFirstFreeSide_data() {
+    QTest::addColumn<QList<QRectF>>("taken");
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<QRectF>("expected");
+    const QRectF right(108, 95, 40, 10);
+    const QRectF left(52, 95, 40, 10);
+    QTest::newRow("free") << QList<QRectF>{} << false << right;
+    QTest::newRow("right taken") << QList<QRectF>{right} << false << left;
+    QTest::newRow("both sides taken")
+        << QList<QRectF>{QRectF(50, 94, 100, 12)} << false << QRectF(80, 82, 40, 10);
+    QTest::newRow("all taken") << QList<QRectF>{QRectF(40, 70, 120, 60)} << false << QRectF();
+    QTest::newRow("forced over others") << QList<QRectF>{QRectF(40, 70, 120, 60)} << true << right;
+  }
+  void PlacementTakesTheFirstFreeSide() {
+    QFETCH(QList<QRectF>, taken);
+    QFETCH(bool, forced);
+    QFETCH(QRectF, expected);
+    LabelPlacement placement(QRectF(0, 0, 300, 200));
+    for (const QRectF& rect : taken) {
+      // A shape far off whose label lands exactly on `rect`.
+      QVERIFY(
+          !placement.Place(rect.center() - QPointF(rect.width() / 2 + 3, 0), 0, rect.size(), true)
+               .isEmpty());
+    }
+    QCOMPARE(placement.Place(QPointF(100, 100), 5, QSizeF(40, 10), forced), expected);
+  }
+
+  void PlacementKeepsLabelsInsideAndOffReservedPlaces() {
+    LabelPlacement placement(QRectF(0, 0, 300, 200), {QRectF(250, 0, 50, 200)});
+    // Right of the shape is reserved; left is free.
+    QCOMPARE(placement.Place(QPointF(220, 50), 5, QSizeF(40, 10)), QRectF(172, 45, 40, 10));
+    // Beside it would reach past the area's lower edge: half a line higher.
+    QCOMPARE(placement.Place(QPointF(2, 198), 1, QSizeF(40, 10)), QRectF(6, 188, 40, 10));
+    // A label that must show is moved inside the area.
+    QCOMPARE(placement.Place(QPointF(295, 198), 1, QSizeF(40, 10), true), QRectF(260, 190, 40, 10));
+  }
+
   void LargestEntriesAreNamedAtFirstView() {
     FolderView view;
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));

@@ -707,7 +707,11 @@ void ViewWindow::ShowPointed(std::int32_t i) {
     HeadUpLine->hide();
     return;
   }
-  HeadUpLine->setText(scene_->Scene().HeadUpText(i, size_unit_));
+  // The world's head-up text, and the size as people read it once bytes grow long.
+  QString text = scene_->Scene().HeadUpText(i, size_unit_);
+  const std::int64_t size = scene_->Scene().Node(i)->Info.Size;
+  if (size >= 1024) text += QStringLiteral(" (%1)").arg(SizeText(size));
+  HeadUpLine->setText(text);
   HeadUpLine->adjustSize();
   HeadUpLine->show();
   HeadUpLine->raise();

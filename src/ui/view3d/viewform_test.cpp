@@ -198,7 +198,7 @@ class ViewFormTest : public QObject {
     QCOMPARE(view.form.HeadUpText(), QString());
     const QPoint at = Pixel(view.scene->WhereShown(Named(scene, "guide.html")));
     QTest::mouseMove(view.scene, at);
-    QTRY_COMPARE(view.form.HeadUpText(), QStringLiteral("guide.html   48210 Byte"));
+    QTRY_COMPARE(view.form.HeadUpText(), QStringLiteral("guide.html   48210 Byte (47.1 KiB)"));
     QVERIFY(view.form.HeadUpLine->isVisible());
     // Pointing moves nothing and collapses nothing.
     QCOMPARE(view.scene->DirectoriesDrawn() + view.scene->FilesDrawn(), scene.Count());
@@ -423,7 +423,7 @@ class ViewFormTest : public QObject {
     QTest::keyClick(view.form.SearchBox, Qt::Key_Return);
     QVERIFY(!scene.Hidden(target));
     QTRY_VERIFY((widget.Camera().Target - scene.Position(target)).length() < 1e-4f);
-    QCOMPARE(view.form.HeadUpText(), QStringLiteral("window.h   3120"));
+    QCOMPARE(view.form.HeadUpText(), QStringLiteral("window.h   3120 (3.0 KiB)"));
     const QPointF shown = widget.WhereShown(target);
     QVERIFY(std::abs(shown.x() - widget.width() / 2.0) < 1);
     QVERIFY(IsFileColor(widget.GrabFrame().pixelColor(Pixel(shown))));
