@@ -148,7 +148,7 @@ bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
 }
 
 bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings) {
-  ApplyLayout(*FindLayout("sunflower"), Settings);
+  ApplyLayout(FolderLayout(), Settings);
   auto tree = std::make_unique<TreeModel>();
   FirstReport reporter;
   try {
