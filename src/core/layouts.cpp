@@ -17,14 +17,14 @@ namespace {
 // and for 3000.
 //
 // sized: sunflower's places, and sunflower's scale times 0.35 + 1.3 * #4^(1/3), so that a
-// shape's volume grows with its share of its directory (above a floor). An entry that holds an
+// shape's volume grows with its share of its directory, above a floor. An entry that holds an
 // eighth of its directory is drawn just as sunflower draws it; the smallest keep 0.35 of that,
-// enough to see and to point at. The largest, one that holds everything, gets 1.65: its box
-// then reaches 1.0 from its centre, half of the 2.0 (scale units of sunflower) between
-// neighbours; two neighbours share at most the whole directory, and so together reach at most
-// 0.61 * (0.7 + 1.3 * 2 * 0.5^(1/3)) = 1.67 of that 2.0, never touching. A share of 0 fails
-// the power's guard, which leaves the group at its first operand, 0.35: the floor, as it
-// should be.
+// enough to see and to point at. Counted in sunflower's scale of their level, neighbours stand
+// at least 2.0 apart (1.6/(level+2) against 0.8/(level+2)). The largest shape, a sole child's,
+// gets 1.65, and its box reaches 0.61 * 1.65 = 1.0 from its centre: half way. Two neighbours
+// hold at most the whole directory between them, so they reach at most
+// 0.61 * (0.7 + 1.3 * 2 * 0.5^(1/3)) = 1.68 together and never touch. A share of 0 fails the
+// power's guard, which leaves the group at its first operand, 0.35: the floor, as it should.
 constexpr std::array<NamedLayout, 3> kLayouts = {{
     {"classic", "children on a circle around their directory (the design's formulas)",
      "0.8 / ( #1 + 1 )", "3", "1.5/(#1+1)*sin(6.28*#3/#2)", "1.5/(#1+1)*cos(6.28*#3/#2)", false},
