@@ -26,7 +26,7 @@ void CheckClosed(const TCompiledExpr& expr) {
   for (int i = 0; i <= kMaxTokens; ++i) {
     const std::int32_t code = expr.Codes[i];
     if (code == kEndCode) return;
-    Check(code >= 1 && code <= 23,
+    Check(code >= 1 && code <= kLastTokenCode,
           "token code " + std::to_string(code) + " at " + std::to_string(i));
   }
   Fail("no end code within kMaxTokens + 1 codes");

@@ -1,5 +1,5 @@
 // Layouts on real folders: a scanned folder with hundreds of files in one directory keeps every
-// sibling apart, and --dir lays a folder out as scan followed by --layout sunflower does.
+// sibling apart, and --dir lays a folder out as scan followed by --layout sized does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +48,8 @@ class LayoutScanTest : public testing::Test {
   ScopedTempDir dir_;
 };
 
-TEST_F(LayoutScanTest, SunflowerKeepsSiblingsApartInAFolderOfTwoThousandEntries) {
+// sunflower and sized, whose shapes grow with their share, alike.
+TEST_F(LayoutScanTest, SiblingsStayApartInAFolderOfTwoThousandEntries) {
   MakeFolder();
   const Outcome scan = RunConetree("scan tree -o tree.txt", "");
   ASSERT_EQ(scan.status, 0) << scan.err;
@@ -61,43 +62,45 @@ TEST_F(LayoutScanTest, SunflowerKeepsSiblingsApartInAFolderOfTwoThousandEntries)
   ASSERT_TRUE(ParseDescription(input, echo, tree, reporter));
   ASSERT_EQ(tree.NodeCount(), 2000u);
 
-  const FormulaSet formulas = CompileLayout(*FindLayout("sunflower"));
-  const std::vector<PlacedNode> placed = LayOutTree(tree, Placement(formulas));
-  // Siblings by directory.
-  std::vector<std::vector<std::size_t>> children(placed.size());
-  for (std::size_t i = 1; i < placed.size(); ++i) {
-    children[static_cast<std::size_t>(placed[i].Parent)].push_back(i);
-  }
-  std::size_t largest = 0;
-  int overlaps = 0;
-  for (const auto& siblings : children) {
-    largest = std::max(largest, siblings.size());
-    for (std::size_t a = 0; a < siblings.size(); ++a) {
-      for (std::size_t b = a + 1; b < siblings.size(); ++b) {
-        const PlacedNode& p = placed[siblings[a]];
-        const PlacedNode& q = placed[siblings[b]];
-        const auto radius = [](const PlacedNode& n) {
-          return n.Scale * (n.Node->Kind == kDirectory ? kDirectoryRadius : kFileRadius);
-        };
-        const double distance = std::hypot(p.X - q.X, p.Y - q.Y, p.Z - q.Z);
-        if (distance < radius(p) + radius(q) && ++overlaps <= 5) {
-          ADD_FAILURE() << p.Node->Info.Name << " and " << q.Node->Info.Name
-                        << " overlap: " << distance << " apart";
+  for (const char* name : {"sunflower", "sized"}) {
+    const FormulaSet formulas = CompileLayout(*FindLayout(name));
+    const std::vector<PlacedNode> placed = LayOutTree(tree, Placement(formulas));
+    // Siblings by directory.
+    std::vector<std::vector<std::size_t>> children(placed.size());
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+      children[static_cast<std::size_t>(placed[i].Parent)].push_back(i);
+    }
+    std::size_t largest = 0;
+    int overlaps = 0;
+    for (const auto& siblings : children) {
+      largest = std::max(largest, siblings.size());
+      for (std::size_t a = 0; a < siblings.size(); ++a) {
+        for (std::size_t b = a + 1; b < siblings.size(); ++b) {
+          const PlacedNode& p = placed[siblings[a]];
+          const PlacedNode& q = placed[siblings[b]];
+          const auto radius = [](const PlacedNode& n) {
+            return n.Scale * (n.Node->Kind == kDirectory ? kDirectoryRadius : kFileRadius);
+          };
+          const double distance = std::hypot(p.X - q.X, p.Y - q.Y, p.Z - q.Z);
+          if (distance < radius(p) + radius(q) && ++overlaps <= 5) {
+            ADD_FAILURE() << name << ": " << p.Node->Info.Name << " and " << q.Node->Info.Name
+                          << " overlap: " << distance << " apart";
+          }
         }
       }
     }
+    EXPECT_EQ(overlaps, 0) << name;
+    EXPECT_GE(largest, 590u) << name;  // the big directory is there, nearly whole
   }
-  EXPECT_EQ(overlaps, 0);
-  EXPECT_GE(largest, 590u);  // the big directory is there, nearly whole
 }
 
-TEST_F(LayoutScanTest, DirIsScanThenSunflower) {
+TEST_F(LayoutScanTest, DirIsScanThenSized) {
   MakeFolder();
   const Outcome dir = RunConetree("--dir tree -o dir.wrl", "");
   ASSERT_EQ(dir.status, 0) << dir.err;
   const Outcome scan = RunConetree("scan tree -o tree.txt", "");
   ASSERT_EQ(scan.status, 0) << scan.err;
-  const Outcome layout = RunConetree("--layout sunflower tree.txt -o layout.wrl", "");
+  const Outcome layout = RunConetree("--layout sized tree.txt -o layout.wrl", "");
   ASSERT_EQ(layout.status, 0) << layout.err;
   EXPECT_EQ(ReadFile("dir.wrl"), ReadFile("layout.wrl"));
   // A formula or a layout given to --dir is kept.

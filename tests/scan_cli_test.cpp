@@ -25,14 +25,14 @@ Outcome Conetree(const std::string& args, const std::string& prefix = "") {
 }
 
 // The sample tree: blanks, dashes and UTF-8 bytes in names, an empty directory, a link that
-// would make a loop, a hard link pair and a file to exclude.
+// would make a loop, a hard link pair and a file to exclude. Largest first, then by name.
 constexpr const char* kSampleDescription =
     "proj [\n"
     "  a_b [\n"
     "    { f_1.txt , #6 }\n"
     "  ]\n"
-    "  empty [ ]\n"
     "  { hard , #3 }\n"
+    "  empty [ ]\n"
     "  x_y [\n"
     "    { loop , #0 }\n"
     "    { __.c , #0 }\n"
@@ -154,7 +154,7 @@ TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
   EXPECT_EQ(ReadFile("debug.txt"), Echoed(kSampleDescription));
 
   ASSERT_EQ(Conetree("scan proj --exclude '*.o' -o desc.txt").status, 0);
-  r = Conetree("desc.txt --layout sunflower --readable -o file.wrl");
+  r = Conetree("desc.txt --layout sized --readable -o file.wrl");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string world = ReadFile("dir.wrl");
   EXPECT_EQ(world, ReadFile("file.wrl"));
@@ -174,7 +174,8 @@ TEST_F(ScanCliTest, BindMountBelowItselfIsShownOnce) {
                "unshare -m sh -c 'mount --bind proj \"proj/a b/again\" && exec \"$0\" \"$@\"'");
   EXPECT_EQ(r.status, 0) << r.err;
   std::string expected = kSampleDescription;
-  expected.insert(expected.find("    { f_1.txt"), "    again [ ]\n");
+  const std::string file_line = "    { f_1.txt , #6 }\n";
+  expected.insert(expected.find(file_line) + file_line.size(), "    again [ ]\n");
   EXPECT_EQ(r.out, expected);
 }
 

@@ -17,7 +17,8 @@ namespace quorbel {
 namespace {
 
 // Token codes. 1-5 are operators, 6-18 open a group (6-17 apply a function to it), 19 closes
-// one, 20-23 are operands.
+// one, 20-25 are operands. The node's sizes came last, so that every older formula keeps its
+// codes.
 constexpr int kPlus = 1;
 constexpr int kMinus = 2;
 constexpr int kTimes = 3;
@@ -41,14 +42,20 @@ constexpr int kNumber = 20;
 constexpr int kParam1 = 21;
 constexpr int kParam2 = 22;
 constexpr int kParam3 = 23;
+constexpr int kParam4 = 24;
+constexpr int kParam5 = 25;
+static_assert(kParam5 == kLastTokenCode);
+// The evaluator reads parameter c at c - kParam1.
+static_assert(kParam2 == kParam1 + 1 && kParam3 == kParam1 + 2 && kParam4 == kParam1 + 3 &&
+              kParam5 == kParam1 + 4);
 
 // Token texts by code, tried in this order. The fillers at 0 and 20 are never tried: code 20
 // is the number, read by its own syntax.
-constexpr std::string_view TokenTable[] = {"qwertyu", "+",     "-",       "*",    "/",     "^",
-                                           "sin(",    "cos(",  "tan(",    "ctg(", "sinh(", "cosh(",
-                                           "tanh(",   "ctgh(", "exp(",    "ln(",  "lg(",   "log",
-                                           "(",       ")",     "qwertyu", "#1",   "#2",    "#3"};
-static_assert(std::size(TokenTable) == kParam3 + 1);
+constexpr std::string_view TokenTable[] = {
+    "qwertyu", "+",     "-",       "*",     "/",     "^",    "sin(", "cos(", "tan(",
+    "ctg(",    "sinh(", "cosh(",   "tanh(", "ctgh(", "exp(", "ln(",  "lg(",  "log",
+    "(",       ")",     "qwertyu", "#1",    "#2",    "#3",   "#4",   "#5"};
+static_assert(std::size(TokenTable) == kLastTokenCode + 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -68,7 +75,7 @@ bool StartsWithAt(std::string_view text, std::size_t p, std::string_view token) 
 
 // The first code of the table whose text stands at `p`, or 0.
 int MatchToken(std::string_view text, std::size_t p) {
-  for (int code = kPlus; code <= kParam3; ++code) {
+  for (int code = kPlus; code <= kLastTokenCode; ++code) {
     if (code != kNumber && StartsWithAt(text, p, TokenTable[code])) return code;
   }
   return 0;
@@ -361,10 +368,13 @@ void ReduceLevel(double* operands, std::int8_t* operators, int n) {
   }
 }
 
+// The values of #1 to #5, by the parameter's code less kParam1.
+using Parameters = double[kParam5 - kParam1 + 1];
+
 // Evaluates one level from `pos` up to the ")" that closes it or the end code, where `pos`
 // is left. Operands and operators go to separate lists whatever their order in the text;
 // a missing operand counts as 0 and surplus operands play no part.
-double EvalLevel(const TCompiledExpr& expr, double p1, double p2, double p3, int& pos) {
+double EvalLevel(const TCompiledExpr& expr, const Parameters& params, int& pos) {
   // Only the slots that the reduction reads are set (below), so a level costs no clearing.
   double operands[kOperandSlots];
   std::int8_t operators[kOperatorSlots];
@@ -374,14 +384,8 @@ double EvalLevel(const TCompiledExpr& expr, double p1, double p2, double p3, int
     const int c = expr.Codes[pos];
     if (c == kNumber) {
       operands[m++] = expr.Values[pos++];
-    } else if (c == kParam1) {
-      operands[m++] = p1;
-      ++pos;
-    } else if (c == kParam2) {
-      operands[m++] = p2;
-      ++pos;
-    } else if (c == kParam3) {
-      operands[m++] = p3;
+    } else if (c >= kParam1 && c <= kParam5) {
+      operands[m++] = params[c - kParam1];
       ++pos;
     } else if (c >= kPlus && c <= kPower) {
       operators[n++] = static_cast<std::int8_t>(c);
@@ -389,7 +393,7 @@ double EvalLevel(const TCompiledExpr& expr, double p1, double p2, double p3, int
     } else if (c >= kSin && c <= kOpen) {
       const double base = c == kLog ? expr.Values[pos] : 0;
       ++pos;
-      const double r = EvalLevel(expr, p1, p2, p3, pos);
+      const double r = EvalLevel(expr, params, pos);
       // A correct formula closes every group; a record cut short by a compile fault ends on
       // the end code instead, which must stay in view of the levels around.
       if (expr.Codes[pos] == kClose) ++pos;
@@ -446,7 +450,7 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok) {
     }
     p += length;
     ++i;
-    const bool operand = code >= kNumber && code <= kParam3;
+    const bool operand = code >= kNumber && code <= kParam5;
     if (operand && after_operand) ok = false;
     after_operand = operand;
   }
@@ -454,14 +458,29 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok) {
   expr.Codes[i] = kEndCode;
 }
 
+bool UsesNodeParameters(const TCompiledExpr& expr) {
+  for (int i = 0; i <= kMaxTokens && expr.Codes[i] != kEndCode; ++i) {
+    if (expr.Codes[i] == kParam4 || expr.Codes[i] == kParam5) return true;
+  }
+  return false;
+}
+
 double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t p2,
-                std::int32_t p3) {
+                std::int32_t p3, const NodeSizes& sizes) {
+  const Parameters params = {static_cast<double>(p1), static_cast<double>(p2),
+                             static_cast<double>(p3), sizes.Share,
+                             static_cast<double>(sizes.Bytes)};
   int pos = 0;
   try {
-    return EvalLevel(formulas[k], p1, p2, p3, pos);
+    return EvalLevel(formulas[k], params, pos);
   } catch (const NonFiniteResult&) {
     throw PlatformError::Overflow(FormulaName[k]);
   }
+}
+
+double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t p2,
+                std::int32_t p3) {
+  return EvalExpr(formulas, k, p1, p2, p3, NodeSizes{});
 }
 
 }  // namespace quorbel

@@ -94,7 +94,18 @@ const std::vector<CompileCase>& CompileCases() {
       // Tokens match in their case, in table order; the fillers never match.
       {"UpperCase", "SIN(1)", false, {100}, {}},
       {"MixedCase", "Sin(1)", false, {100}, {}},
-      {"Param4", "#4", false, {100}, {}},
+      // The node's sizes follow the older parameters, which keep their codes.
+      {"Param4", "#4", true, {24, 100}, {}},
+      {"Param5", "#5", true, {25, 100}, {}},
+      {"Param6", "#6", false, {100}, {}},
+      {"Param0", "#0", false, {100}, {}},
+      {"Param45", "#45", false, {24, 20, 100}, {}},
+      {"Param4AfterParam5", "#5#4", false, {25, 24, 100}, {}},
+      {"SizesInFormula",
+       "0.8/(#1+1)*#4^(1/3)+#5",
+       true,
+       {20, 4, 18, 21, 1, 20, 19, 3, 24, 5, 18, 20, 4, 20, 19, 1, 25, 100},
+       {}},
       {"Param12", "#12", false, {21, 20, 100}, {}},
       {"Filler", "qwertyu", false, {100}, {}},
       {"Garbage", "1+x", false, {20, 1, 100}, {}},
@@ -366,6 +377,58 @@ TEST(EvalTest, NegativeZeroArgument) {
     EXPECT_EQ(value, c.expected) << c.function;
     EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.function;
   }
+}
+
+// #4 and #5 read the node's sizes; without them a formula reads those of NodeSizes{}: a
+// share of 1 and no bytes.
+TEST(EvalTest, NodeSizesAreParameters4And5) {
+  const struct {
+    const char* text;
+    NodeSizes sizes;
+    double expected;
+  } cases[] = {
+      {"#4", {0.25, 40}, 0.25},
+      {"#5", {0.25, 40}, 40},
+      {"#5", {1, 9'007'199'254'740'993}, 9'007'199'254'740'992.0},  // nearest double
+      {"#1+#2*#3+#4*#5", {0.5, 10}, 1 + 2 * 3 + 5},
+      {"0.35+1.3*#4^(1/3)", {0.125, 0}, 1.0},
+      // A share of 0 fails the power's guard, which leaves the group at 0.35.
+      {"2*(0.35+1.3*#4^(1/3))", {0, 0}, 0.7},
+      {"ln(#5)", {1, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    FormulaSet formulas{};
+    std::string text = c.text;
+    bool ok = false;
+    CompileExpr(formulas[0], text, ok);
+    ASSERT_TRUE(ok) << c.text;
+    EXPECT_NEAR(EvalExpr(formulas, 0, 1, 2, 3, c.sizes), c.expected, 1e-12) << c.text;
+  }
+  FormulaSet formulas{};
+  std::string text = "#4+#5";
+  bool ok = false;
+  CompileExpr(formulas[0], text, ok);
+  EXPECT_EQ(EvalExpr(formulas, 0, 1, 2, 3), 1);
+}
+
+TEST(EvalTest, UsesNodeParametersFindsParameters4And5) {
+  const struct {
+    const char* text;
+    bool uses;
+  } cases[] = {
+      {"", false},        {"0.8 / ( #1 + 1 )", false}, {"1.5/(#1+1)*sin(6.28*#3/#2)", false},
+      {"log4(8)", false},  // a base of 4 is no parameter
+      {"#4", true},       {"1+sin(#5)", true},         {"0.8/(#1+1)*(0.35+1.3*#4^(1/3))", true},
+  };
+  for (const auto& c : cases) {
+    TCompiledExpr expr;
+    std::string text = c.text;
+    bool ok = false;
+    CompileExpr(expr, text, ok);
+    ASSERT_TRUE(ok) << c.text;
+    EXPECT_EQ(UsesNodeParameters(expr), c.uses) << c.text;
+  }
+  EXPECT_FALSE(UsesNodeParameters(TCompiledExpr{}));  // a zero record
 }
 
 TEST(EvalTest, EachFormulaIsEvaluatedByItsIndex) {

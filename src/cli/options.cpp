@@ -104,6 +104,16 @@ std::uint64_t MaxNodes(const std::string& value) {
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
+// The words of --color-scale, by LogColor.
+constexpr const char* ColorScaleWord(bool log) { return log ? "log" : "linear"; }
+
+bool LogColorScale(const std::string& value) {
+  for (const bool log : {false, true}) {
+    if (value == ColorScaleWord(log)) return log;
+  }
+  throw UsageError("--color-scale takes linear or log, not '" + value + "'");
+}
+
 template <std::string TGenSettings::*kFormula>
 void SetFormula(Reading& r, const std::string& value) {
   r.line.Settings.*kFormula = value;
@@ -156,9 +166,14 @@ std::span<const OptionRow> Rows() {
        [](R r, V) { r.line.Settings.Readable = true; }},
       {"color-leaf", 0, nullptr, kGenerate, "colour files by size from the start to the end colour",
        nullptr, [](R r, V) { r.line.Settings.ColorLeaf = true; }},
+      {"color-scale", 0, "SCALE", kGenerate,
+       "how --color-leaf colours by size: linear or log (default {})\n"
+       "(log follows log(1 + size) and tells small files apart too)",
+       [](L d) { return std::string(ColorScaleWord(d.Settings.LogColor)); },
+       [](R r, V v) { r.line.Settings.LogColor = LogColorScale(v); }},
       {"frame-view", 0, nullptr, kGenerate,
        "start from a view of the whole tree, whatever its size\n"
-       "(the sunflower layout does so by itself)",
+       "(the sunflower and sized layouts do so by themselves)",
        nullptr, [](R r, V) { r.line.Settings.FrameView = true; }},
       {"scale", 0, "EXPR", kGenerate, "scale of a node (default {})",
        FormulaDefault<&TGenSettings::ScaleText>, SetFormula<&TGenSettings::ScaleText>},
@@ -169,19 +184,22 @@ std::span<const OptionRow> Rows() {
       {"trans-z", 0, "EXPR", kGenerate, "Z translation of a child (default {})",
        FormulaDefault<&TGenSettings::TransZText>, SetFormula<&TGenSettings::TransZText>},
       {"layout", 0, "NAME", kGenerate,
-       "the four formulas of a layout: classic (the defaults above)\n"
-       "or sunflower (children on a disc, apart at any count); a\n"
-       "formula given as well wins",
+       "the four formulas of a layout: classic (the defaults above),\n"
+       "sunflower (children on a disc, apart at any count) or sized\n"
+       "(sunflower, each shape as big as its share of its directory);\n"
+       "a formula given as well wins",
        nullptr,
        [](R r, V v) {
          r.layout = FindLayout(v);
          if (r.layout == nullptr) {
-           throw UsageError("--layout takes " + LayoutNames(" or ") + ", not '" + v + "'");
+           throw UsageError("--layout takes " + LayoutNames(", ", " or ") + ", not '" + v + "'");
          }
          r.line.FormulasGiven = true;
        }},
-      {"size-unit", 0, "TEXT", kGenerate, "word after the size in the head-up display", nullptr,
-       [](R r, V v) { r.line.Settings.SizeUnit = v; }},
+      {"size-unit", 0, "TEXT", kGenerate,
+       "word after the size in the head-up display; auto writes\n"
+       "each size in B, KiB, MiB, GiB, ... instead (94.0 KiB)",
+       nullptr, [](R r, V v) { r.line.Settings.SizeUnit = v; }},
       {"rotate-speed", 0, "N", kGenerate, "rotation speed N/100, N from 10 to 999 (default {})",
        [](L d) { return std::to_string(std::lround(d.Settings.RotateSpeed * 100)); },
        [](R r, V v) {
@@ -361,8 +379,9 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   if (!line.Settings.WebPageName.empty() && line.Settings.OutputName == kStandardStream) {
     throw UsageError("--html needs the world in a file, not on standard output");
   }
-  // A real folder is big and uneven: unless told otherwise, keep its siblings apart.
-  if (line.DirGiven && !line.FormulasGiven) ApplyLayout(*FindLayout("sunflower"), line.Settings);
+  // A real folder is big and uneven: unless told otherwise, keep its siblings apart and show
+  // where its bytes are.
+  if (line.DirGiven && !line.FormulasGiven) ApplyLayout(FolderLayout(), line.Settings);
   return line;
 }
 
@@ -386,8 +405,11 @@ FILE. The root is named after DIR's last component, and each file carries its si
          OptionHelp(kInGenerate, 0, kOptionColumn) +
          R"(
 In a formula, #1 is the level of the node, #2 its number of children and #3 the index of
-the child. Include files that are not found in the working directory are taken from the
-program's data folder (QUORBEL_DATA_DIR overrides it; set but empty turns it off).
+the child. #4 is the node's share of its directory's size (0 to 1; 1 for the root) and #5
+its size in bytes (a directory's: all it holds), both of the node the formula is for: the
+node for the scale, the directory for X, the child for Y and Z. Include files that are not
+found in the working directory are taken from the program's data folder (QUORBEL_DATA_DIR
+overrides it; set but empty turns it off).
 
 Exit status: 0 success, 1 a faulty formula or a missing include file, 2 a faulty
 description, 3 a file or arithmetic failure, 64 a bad command line.
@@ -399,7 +421,8 @@ Scan options:
 )" + OptionHelp(kInDir, kInGenerate, kScanOptionColumn) +
          kScanNotes +
          "With --dir, entries left out give the exit status 1 too, though the world is "
-         "written,\nand the layout is sunflower unless --layout or a formula is given.\n";
+         "written,\nand the layout is " +
+         std::string(FolderLayout().Name) + " unless --layout or a formula is given.\n";
 }
 
 }  // namespace quorbel

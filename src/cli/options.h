@@ -40,7 +40,7 @@ struct CommandLine {
 
 /// Reads `args`: for kGenerate those after the program name, for kScan those after "scan".
 /// A formula option wins over --layout wherever it stands, and --dir without a layout or a
-/// formula lays the folder out as sunflower. Every value is checked as it is read; the
+/// formula lays the folder out as FolderLayout(). Every value is checked as it is read; the
 /// operands, and the options that must go together, only for a run, not for --help or
 /// --version. Throws UsageError.
 CommandLine ReadCommandLine(Command command, const std::vector<std::string>& args);

@@ -150,6 +150,11 @@ TEST(ReadCommandLineTest, EveryOptionSetsItsField) {
       {g, {"--readable"}, [](auto& l) { return l.Settings.Readable; }},
       {g, {"--read"}, [](auto& l) { return l.Settings.Readable; }},
       {g, {"--color-leaf"}, [](auto& l) { return l.Settings.ColorLeaf; }},
+      {g, {"--color-scale", "log"}, [](auto& l) { return l.Settings.LogColor; }},
+      {g,
+       {"--color-scale=log", "--color-scale=linear"},
+       [](auto& l) { return !l.Settings.LogColor; }},
+      {g, {"--size-unit", "auto"}, [](auto& l) { return l.Settings.SizeUnit == "auto"; }},
       {g, {"--frame-view"}, [](auto& l) { return l.Settings.FrameView; }},
       {g, {"--scale", "1 + #1"}, [](auto& l) { return l.Settings.ScaleText == "1 + #1"; }},
       {g, {"--trans-x=-2"}, [](auto& l) { return l.Settings.TransXText == "-2"; }},
@@ -231,8 +236,10 @@ TEST(ReadCommandLineTest, LayoutFillsTheFormulasThatAreNotTyped) {
   EXPECT_FALSE(read({"--hud"}).FormulasGiven);
   EXPECT_EQ(LayoutOf(read({"--layout", "classic"}).Settings), LayoutOf(DefaultSettings()));
   EXPECT_TRUE(read({"--frame-view", "--layout", "classic"}).Settings.FrameView);
-  // A real folder: sunflower, unless a layout or a formula is given.
-  EXPECT_EQ(LayoutOf(read({"--dir", "proj"}).Settings), &sunflower);
+  // A real folder: sized, unless a layout or a formula is given.
+  const CommandLine folder = read({"--dir", "proj"});
+  EXPECT_EQ(LayoutOf(folder.Settings), FindLayout("sized"));
+  EXPECT_TRUE(folder.Settings.FrameView);
   EXPECT_EQ(LayoutOf(read({"--dir", "proj", "--layout", "classic"}).Settings),
             LayoutOf(DefaultSettings()));
   EXPECT_EQ(read({"--dir", "proj", "--trans-x", "5"}).Settings.TransYText,
@@ -295,7 +302,9 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
        {"--end-color", "+F0000"},
        "--end-color takes a colour as six hexadecimal digits RRGGBB, not '+F0000'"},
       {g, {"--hud-on", "hover"}, "--hud-on takes click or over, not 'hover'"},
-      {g, {"--layout", "spiral"}, "--layout takes classic or sunflower, not 'spiral'"},
+      {g, {"--layout", "spiral"}, "--layout takes classic, sunflower or sized, not 'spiral'"},
+      {g, {"--color-scale", "logarithmic"}, "--color-scale takes linear or log, not 'logarithmic'"},
+      {g, {"--color-scale", "LOG"}, "--color-scale takes linear or log, not 'LOG'"},
       {g, {"--html="}, "--html takes the name of the web page to write"},
       {g,
        {"--html", "p.html", "-o", "-"},
@@ -370,6 +379,7 @@ TEST(UsageTextTest, ShowsTheDefaultsOfDefaultSettings) {
       {"      --toggle-on click|over", event(d.ToggleEvent)},
       {"      --hud-on click|over", event(d.HudEvent)},
       {"      --rotate-on click|over", event(d.RotateEvent)},
+      {"      --color-scale SCALE", d.LogColor ? "log" : "linear"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(HelpLine(help, c.line).ends_with("(default " + c.default_text + ")"))
@@ -386,9 +396,9 @@ TEST(UsageTextTest, ShowsTheDefaultsOfDefaultSettings) {
 // Every option the help lists is read, under the name and with the value it shows.
 TEST(UsageTextTest, ListsOptionsThatAreRead) {
   const std::map<std::string, std::string> values = {
-      {"FILE", "f"},        {"PAGE", "p.html"},     {"EXPR", "1"},
-      {"NAME", "classic"},  {"TEXT", "t"},          {"N", "10"},
-      {"RRGGBB", "FFFFFF"}, {"click|over", "over"}, {"PATTERN", "*.o"}};
+      {"FILE", "f"},      {"PAGE", "p.html"}, {"EXPR", "1"},        {"NAME", "classic"},
+      {"TEXT", "t"},      {"N", "10"},        {"RRGGBB", "FFFFFF"}, {"click|over", "over"},
+      {"PATTERN", "*.o"}, {"SCALE", "log"}};
   for (Command command : {Command::kGenerate, Command::kScan}) {
     std::istringstream help(UsageText(command));
     int listed = 0;

@@ -20,11 +20,14 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
     std::int32_t next;
   };
   std::vector<Open> open;
-  // The scale depends on the level alone: evaluated once per level.
+  // Unless it reads the node's sizes, the scale depends on the level alone: evaluated once
+  // per level.
+  const bool scale_by_node = placement.ScaleReadsSizes();
   std::vector<double> scales;
-  auto scale_at = [&](std::int32_t level) {
+  auto scale_at = [&](std::int32_t level, const NodeSizes& sizes) {
+    if (scale_by_node) return placement.Scale(level, sizes);
     while (static_cast<std::int32_t>(scales.size()) <= level) {
-      scales.push_back(placement.Scale(static_cast<std::int32_t>(scales.size())));
+      scales.push_back(placement.Scale(static_cast<std::int32_t>(scales.size()), sizes));
     }
     return scales[static_cast<std::size_t>(level)];
   };
@@ -32,6 +35,7 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
   for (const TNode* node = tree.FirstNode; node != nullptr; node = node->Next, ++index) {
     while (!open.empty() && open.back().next == 0) open.pop_back();
     PlacedNode p{node, 0, 0, 0, 0, 0, 0, 0, 0, -1};
+    const NodeSizes sizes = SizesOf(*node, open.empty() ? nullptr : open.back().dir.Node);
     if (!open.empty()) {
       Open& parent = open.back();
       const PlacedNode& dir = parent.dir;
@@ -39,14 +43,14 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
       p.Level = dir.Level + 1;
       p.Parent = parent.index;
       p.X = dir.X + dir.ConeX;
-      p.LocalY = placement.ChildY(dir.Level, dir.Node->ChildCount, i);
-      p.LocalZ = placement.ChildZ(dir.Level, dir.Node->ChildCount, i);
+      p.LocalY = placement.ChildY(dir.Level, dir.Node->ChildCount, i, sizes);
+      p.LocalZ = placement.ChildZ(dir.Level, dir.Node->ChildCount, i, sizes);
       p.Y = dir.Y + p.LocalY;
       p.Z = dir.Z + p.LocalZ;
     }
-    p.Scale = scale_at(p.Level);
+    p.Scale = scale_at(p.Level, sizes);
     if (node->Kind == kDirectory && node->ChildCount > 0) {
-      p.ConeX = placement.ConeX(p.Level, node->ChildCount);
+      p.ConeX = placement.ConeX(p.Level, node->ChildCount, sizes);
       open.push_back({p, index, node->ChildCount});
     }
     visit(p);
@@ -54,6 +58,21 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
 }
 
 }  // namespace
+
+NodeSizes SizesOf(const TNode& node, const TNode* parent) {
+  NodeSizes sizes;
+  sizes.Bytes = node.Info.Size;
+  if (parent == nullptr) return sizes;
+  if (parent->Info.Size > 0) {
+    // A total is the saturating sum of its children, so no child exceeds it; a tree built by
+    // hand might, and a share stays a share.
+    sizes.Share =
+        std::min(1.0, static_cast<double>(node.Info.Size) / static_cast<double>(parent->Info.Size));
+  } else {
+    sizes.Share = 1.0 / parent->ChildCount;
+  }
+  return sizes;
+}
 
 std::vector<PlacedNode> LayOutTree(const TreeModel& tree, const Placement& placement) {
   std::vector<PlacedNode> placed;
@@ -126,7 +145,15 @@ Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double 
   return view;
 }
 
-double LeafChannel(double c0, double c1, std::int64_t size, std::int64_t max_size) {
+double LeafShare(std::int64_t size, std::int64_t max_size, bool log) {
+  if (max_size <= 0) return 0;
+  const double size_bytes = static_cast<double>(std::max<std::int64_t>(size, 0));
+  const double max_bytes = static_cast<double>(max_size);
+  return log ? std::log1p(size_bytes) / std::log1p(max_bytes) : size_bytes / max_bytes;
+}
+
+double LeafChannel(double c0, double c1, std::int64_t size, std::int64_t max_size, bool log) {
+  if (log) return (c0 + (c1 - c0) * LeafShare(size, max_size, true)) / 256;
   // The steps and their order are the world's: the same doubles, to the last bit.
   double t = c0;
   if (max_size != 0) {

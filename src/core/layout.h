@@ -13,29 +13,45 @@ namespace quorbel {
 
 /// The four compiled formulas, called with the parameters that place a tree. Levels count
 /// from 0 at the root; the children of a directory with n children have the indices (#3) n,
-/// n - 1, ..., 1 in list order.
+/// n - 1, ..., 1 in list order. The sizes (#4, #5) are always those of the node whose value it
+/// is: the node for its scale, the directory for its cone, the child for its place.
 class Placement {
  public:
-  /// `formulas` must have compiled and must outlive the placement.
+  /// `formulas` must outlive the placement, and must have compiled when it is called.
   explicit Placement(const FormulaSet& formulas) : formulas_(formulas) {}
 
   /// The scale of a node at `level`.
-  double Scale(std::int32_t level) const { return EvalExpr(formulas_, 0, level, 0, 0); }
+  double Scale(std::int32_t level, const NodeSizes& node) const {
+    return EvalExpr(formulas_, 0, level, 0, 0, node);
+  }
   /// How far along X the children of a directory at `level` with `n` children stand.
-  double ConeX(std::int32_t level, std::int32_t n) const {
-    return EvalExpr(formulas_, 1, level, n, 0);
+  double ConeX(std::int32_t level, std::int32_t n, const NodeSizes& dir) const {
+    return EvalExpr(formulas_, 1, level, n, 0, dir);
   }
   /// Where child `i` of a directory at `level` with `n` children stands across the cone.
-  double ChildY(std::int32_t level, std::int32_t n, std::int32_t i) const {
-    return EvalExpr(formulas_, 2, level, n, i);
+  double ChildY(std::int32_t level, std::int32_t n, std::int32_t i, const NodeSizes& child) const {
+    return EvalExpr(formulas_, 2, level, n, i, child);
   }
-  double ChildZ(std::int32_t level, std::int32_t n, std::int32_t i) const {
-    return EvalExpr(formulas_, 3, level, n, i);
+  double ChildZ(std::int32_t level, std::int32_t n, std::int32_t i, const NodeSizes& child) const {
+    return EvalExpr(formulas_, 3, level, n, i, child);
+  }
+
+  /// Whether the scale, the cone's X, or a child's Y or Z reads the node's sizes: when not,
+  /// it depends on the level (and the child count and index) alone, and may be shared by
+  /// every node that has those.
+  bool ScaleReadsSizes() const { return UsesNodeParameters(formulas_[0]); }
+  bool ConeReadsSizes() const { return UsesNodeParameters(formulas_[1]); }
+  bool ChildReadsSizes() const {
+    return UsesNodeParameters(formulas_[2]) || UsesNodeParameters(formulas_[3]);
   }
 
  private:
   const FormulaSet& formulas_;
 };
+
+/// The sizes (#4, #5) of `node`, a child of `parent`, or the root when `parent` is null. A
+/// directory whose total is 0 gives each of its children an equal share.
+NodeSizes SizesOf(const TNode& node, const TNode* parent);
 
 /// One node of a laid-out tree.
 struct PlacedNode {
@@ -65,10 +81,16 @@ struct Viewpoint {
 };
 Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view);
 
+/// Where a file of `size` stands between the start colour (0) and the end colour (1) when the
+/// largest file has `max_size`: in proportion to the size, or with `log` to log(1 + size), so
+/// that small files spread out too. 0 for every file when no file has a size above 0.
+double LeafShare(std::int64_t size, std::int64_t max_size, bool log);
+
 /// One channel (0 to 1) of a file's colour, from the start channel `c0` at size 0 to the end
-/// channel `c1` at the largest size `max_size`, both 0 to 255. When no file has a size above
-/// 0 there is nothing to spread over, and every file takes the start colour.
-double LeafChannel(double c0, double c1, std::int64_t size, std::int64_t max_size);
+/// channel `c1` at the largest size `max_size`, both 0 to 255, along LeafShare. When no file
+/// has a size above 0 there is nothing to spread over, and every file takes the start colour.
+double LeafChannel(double c0, double c1, std::int64_t size, std::int64_t max_size,
+                   bool log = false);
 
 /// Every node of `tree`, from the root in list order, placed by `placement` as the world
 /// places it. Throws PlatformError when a formula overflows.

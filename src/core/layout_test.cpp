@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +42,139 @@ TEST(LayoutsTest, ClassicIsTheDefaultAndEveryLayoutCompiles) {
     CompileLayout(layout);
   }
   EXPECT_EQ(FindLayout("Classic"), nullptr);
-  EXPECT_EQ(LayoutNames(", "), "classic, sunflower");
+  EXPECT_EQ(LayoutNames(", ", " or "), "classic, sunflower or sized");
+  EXPECT_EQ(&FolderLayout(), FindLayout("sized"));
+}
+
+// A formula set whose `k`th formula is `text` and the others 0.
+FormulaSet OneFormula(int k, std::string text) {
+  FormulaSet formulas{};
+  bool ok = false;
+  CompileExpr(formulas[static_cast<std::size_t>(k)], text, ok);
+  EXPECT_TRUE(ok) << text;
+  return formulas;
+}
+
+// #4 and #5 of every node, read through each formula: the scale and a child's Y and Z give
+// the node's own, the cone's X the directory's. A directory of size 0 shares equally.
+TEST(LayOutTreeTest, SizesAreTheNodesShareAndBytes) {
+  TreeModel tree;
+  Parse("root [ docs [ { a , #30 } { b , #10 } ] none [ { y } { z } ] { c , #60 } ] ;", tree);
+  const struct {
+    const char* name;
+    double share;
+    double bytes;
+  } expected[] = {
+      {"root", 1, 100}, {"docs", 0.4, 40}, {"a", 0.75, 30}, {"b", 0.25, 10},
+      {"none", 0, 0},   {"y", 0.5, 0},     {"z", 0.5, 0},   {"c", 0.6, 60},
+  };
+  for (const char* text : {"#4", "#5"}) {
+    const bool share = text == std::string("#4");
+    const auto value = [&](const auto& e) { return share ? e.share : e.bytes; };
+    const std::vector<PlacedNode> scaled = LayOutTree(tree, Placement(OneFormula(0, text)));
+    const std::vector<PlacedNode> coned = LayOutTree(tree, Placement(OneFormula(1, text)));
+    const std::vector<PlacedNode> across_y = LayOutTree(tree, Placement(OneFormula(2, text)));
+    const std::vector<PlacedNode> across_z = LayOutTree(tree, Placement(OneFormula(3, text)));
+    ASSERT_EQ(scaled.size(), std::size(expected));
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+      const auto& e = expected[i];
+      ASSERT_EQ(scaled[i].Node->Info.Name, e.name);
+      EXPECT_DOUBLE_EQ(scaled[i].Scale, value(e)) << text << " " << e.name;
+      if (i > 0) {
+        EXPECT_DOUBLE_EQ(across_y[i].LocalY, value(e)) << text << " " << e.name;
+        EXPECT_DOUBLE_EQ(across_z[i].LocalZ, value(e)) << text << " " << e.name;
+      }
+      if (scaled[i].Node->ChildCount > 0) {
+        EXPECT_DOUBLE_EQ(coned[i].ConeX, value(e)) << text << " " << e.name;
+      }
+    }
+  }
+}
+
+// A share of 0 to 1 even where a hand-made tree's total is smaller than a child's size.
+TEST(SizesOfTest, ShareStaysAShare) {
+  TNode parent;
+  parent.Info.Size = 10;
+  parent.ChildCount = 2;
+  TNode child;
+  child.Info.Size = 25;
+  EXPECT_EQ(SizesOf(child, &parent).Share, 1);
+  EXPECT_EQ(SizesOf(child, &parent).Bytes, 25);
+  EXPECT_EQ(SizesOf(child, nullptr).Share, 1);
+}
+
+// sized: the biggest entry gets the biggest shape in the world (the root, whose share is
+// always whole, apart), the smallest keep 0.35 of sunflower's size, and a shape reaches at
+// most half way to the next sibling.
+TEST(SizedLayoutTest, BiggestEntryHasTheBiggestShape) {
+  testing_support::ScopedTempDir dir;
+  testing_support::WriteFile("Node/sphere.inc", "Sphere { }\r\n");
+  testing_support::WriteFile("Node/box.inc", "Box { }\r\n");
+  const std::string description =
+      "root [ { small , #10 } src [ { x , #200 } { y , #100 } lib [ { z , #300 } ] ]"
+      " { big , #2000 } { empty } ] ;";
+  TGenSettings settings = DefaultSettings();
+  ApplyLayout(*FindLayout("sized"), settings);
+  settings.Background = settings.Connections = settings.Dispose = false;
+  settings.Readable = true;
+  settings.Precision = 6;
+  settings.OutputName = "world.wrl";
+  RecordingReporter reporter;
+  ASSERT_TRUE(GenerateWorldFromText(settings, description, reporter));
+  // Each shape's scale item comes right before its name.
+  std::map<std::string, double> scales;
+  std::istringstream lines(testing_support::ReadFile("world.wrl"));
+  double scale = 0;
+  for (std::string line; std::getline(lines, line);) {
+    line = line.substr(line.find_first_not_of(' '));
+    if (line.starts_with("scale ") && !line.starts_with("scale IS")) {
+      scale = std::stod(line.substr(6));
+    } else if (line.starts_with("filename \"")) {
+      scales[line.substr(10, line.find('"', 10) - 10)] = scale;
+    }
+  }
+  ASSERT_EQ(scales.size(), 9u);
+  for (const auto& [name, s] : scales) {
+    if (name != "root" && name != "big") {
+      EXPECT_LT(s, scales["big"]) << name;
+    }
+  }
+  const double sunflower_level1 = 0.8 / 2;
+  EXPECT_NEAR(scales["empty"], 0.35 * sunflower_level1, 1e-6);
+  EXPECT_LE(scales["big"], 1.65 * sunflower_level1);
+  EXPECT_NEAR(scales["root"], 1.65 * 0.8, 1e-6);
+  EXPECT_NEAR(scales["z"], 1.65 * 0.8 / 4, 1e-6);  // alone in its directory
+}
+
+// Leaf colours: linear in the size, or in log(1 + size); the start colour for all when no
+// file has a size.
+TEST(LeafShareTest, LinearOrLogarithmic) {
+  const struct {
+    std::int64_t size, max;
+    bool log;
+    double share;
+  } cases[] = {
+      {0, 1000, false, 0},
+      {500, 1000, false, 0.5},
+      {1000, 1000, false, 1},
+      {0, 1000, true, 0},
+      {1000, 1000, true, 1},
+      {31, 1023, true, 0.5},         // log 32 / log 1024
+      {99, 999'999, true, 1.0 / 3},  // log 100 / log 10^6
+      {5, 0, false, 0},
+      {5, 0, true, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(LeafShare(c.size, c.max, c.log), c.share, 1e-12)
+        << c.size << " of " << c.max << (c.log ? " log" : "");
+    EXPECT_NEAR(LeafChannel(0, 256, c.size, c.max, c.log), c.share, 1e-12) << c.size;
+    EXPECT_NEAR(LeafChannel(255, 0, c.size, c.max, c.log), 255 * (1 - c.share) / 256, 1e-12);
+  }
+  // The linear channel keeps the world's own steps, to the bit.
+  for (std::int64_t size : {0, 1, 7, 333, 1000}) {
+    const double t = (0.0 - 255.0) / 1000.0 * static_cast<double>(size) + 255.0;
+    EXPECT_EQ(LeafChannel(255, 0, size, 1000), t / 256) << size;
+  }
 }
 
 // Positions follow the world's nesting: a child's origin is its directory's, moved along X

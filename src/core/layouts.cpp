@@ -15,12 +15,25 @@ namespace {
 // its centre to a corner) with room to spare. The cone's length grows with the square root of
 // the number of children, the radius of the disc, so its angle stays moderate for 3 children
 // and for 3000.
-constexpr std::array<NamedLayout, 2> kLayouts = {{
+//
+// sized: sunflower's places, and sunflower's scale times 0.35 + 1.3 * #4^(1/3), so that a
+// shape's volume grows with its share of its directory, above a floor. An entry that holds an
+// eighth of its directory is drawn just as sunflower draws it; the smallest keep 0.35 of that,
+// enough to see and to point at. Counted in sunflower's scale of their level, neighbours stand
+// at least 2.0 apart (1.6/(level+2) against 0.8/(level+2)). The largest shape, a sole child's,
+// gets 1.65, and its box reaches 0.61 * 1.65 = 1.0 from its centre: half way. Two neighbours
+// hold at most the whole directory between them, so they reach at most
+// 0.61 * (0.7 + 1.3 * 2 * 0.5^(1/3)) = 1.68 together and never touch. A share of 0 fails the
+// power's guard, which leaves the group at its first operand, 0.35: the floor, as it should.
+constexpr std::array<NamedLayout, 3> kLayouts = {{
     {"classic", "children on a circle around their directory (the design's formulas)",
      "0.8 / ( #1 + 1 )", "3", "1.5/(#1+1)*sin(6.28*#3/#2)", "1.5/(#1+1)*cos(6.28*#3/#2)", false},
     {"sunflower", "children on a disc by the golden angle, apart at any count (big folders)",
      "0.8 / ( #1 + 1 )", "1 + #2^0.5/(#1+2)", "#3^0.5/(#1+2)*sin(2.39996*#3)",
      "#3^0.5/(#1+2)*cos(2.39996*#3)", true},
+    {"sized", "sunflower, with each shape as big as its share of its directory",
+     "0.8 / ( #1 + 1 ) * ( 0.35 + 1.3 * #4^(1/3) )", "1 + #2^0.5/(#1+2)",
+     "#3^0.5/(#1+2)*sin(2.39996*#3)", "#3^0.5/(#1+2)*cos(2.39996*#3)", true},
 }};
 
 }  // namespace
@@ -33,6 +46,8 @@ const NamedLayout* FindLayout(std::string_view name) {
   }
   return nullptr;
 }
+
+const NamedLayout& FolderLayout() { return *FindLayout("sized"); }
 
 void ApplyLayout(const NamedLayout& layout, TGenSettings& Settings) {
   Settings.ScaleText = layout.ScaleText;
@@ -52,11 +67,11 @@ const NamedLayout* LayoutOf(const TGenSettings& Settings) {
   return nullptr;
 }
 
-std::string LayoutNames(std::string_view separator) {
+std::string LayoutNames(std::string_view separator, std::string_view last_separator) {
   std::string names;
-  for (const NamedLayout& layout : kLayouts) {
-    if (!names.empty()) names += separator;
-    names += layout.Name;
+  for (std::size_t i = 0; i < kLayouts.size(); ++i) {
+    if (i > 0) names += i + 1 == kLayouts.size() ? last_separator : separator;
+    names += kLayouts[i].Name;
   }
   return names;
 }

@@ -23,14 +23,17 @@ std::span<const NamedLayout> Layouts();
 /// The layout called `name`, or null.
 const NamedLayout* FindLayout(std::string_view name);
 
+/// The layout of a scanned folder, unless the user names one or a formula.
+const NamedLayout& FolderLayout();
+
 /// Puts the four formulas of `layout` into `Settings`, and its choice of first view.
 void ApplyLayout(const NamedLayout& layout, TGenSettings& Settings);
 
 /// The layout whose four formulas `Settings` holds, or null when they are anyone else's.
 const NamedLayout* LayoutOf(const TGenSettings& Settings);
 
-/// The names of every layout, joined by `separator`.
-std::string LayoutNames(std::string_view separator);
+/// The names of every layout, joined by `separator`, the last two by `last_separator`.
+std::string LayoutNames(std::string_view separator, std::string_view last_separator);
 
 }  // namespace quorbel
 

@@ -3,6 +3,8 @@
 #define QUORBEL_CORE_SIZES_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/Konstant.h"
 
@@ -13,6 +15,19 @@ namespace quorbel {
 constexpr std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   return b > kMaxSize - a ? kMaxSize : a + b;
 }
+
+/// `bytes` as people read a size: below 1024 the whole number and "B" ("512 B"); above, one
+/// decimal and the largest binary unit that keeps the number at 1 or more ("94.0 KiB",
+/// "1.5 MiB", up to "EiB", where every 64-bit size ends). The decimal mark is "." in every
+/// locale. A negative count keeps its sign.
+std::string HumanSize(std::int64_t bytes);
+
+/// The size unit that asks for HumanSize instead of the bytes followed by the unit's text.
+inline constexpr std::string_view kAutoSizeUnit = "auto";
+
+/// A node's size as the head-up display shows it in `unit`: HumanSize for kAutoSizeUnit,
+/// else the bytes, a blank and the unit as it stands ("30 KB", and "30 " for no unit).
+std::string SizeText(std::int64_t bytes, std::string_view unit);
 
 /// The alphabet of a description's names: letters, digits, "." and "_". The scanner reads
 /// names of these bytes; a scanned folder's names keep them and turn every other byte into "_".

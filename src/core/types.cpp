@@ -21,6 +21,7 @@ TGenSettings DefaultSettings() {
   s.Rotate = false;
   s.Readable = false;
   s.ColorLeaf = false;
+  s.LogColor = false;
   s.ScaleText = "0.8 / ( #1 + 1 )";
   s.TransXText = "3";
   s.TransYText = "1.5/(#1+1)*sin(6.28*#3/#2)";

@@ -29,6 +29,9 @@ struct TGenSettings {
   bool Rotate = false;
   bool Readable = false;
   bool ColorLeaf = false;
+  // Not a control of the design's: leaf colours along log(1 + size) instead of the size, so
+  // that the many small files of a real folder do not all take the start colour.
+  bool LogColor = false;
   // Not a control of the window's: a first view that takes in the whole tree, whatever its
   // size, ahead of the background's own.
   bool FrameView = false;

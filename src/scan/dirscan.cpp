@@ -1,5 +1,6 @@
 #include "scan/dirscan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <queue>
@@ -110,8 +111,22 @@ FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes) {
 }
 
 DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, TextWriter& out) {
+  // The children of the open directories, each directory's largest first, on one stack:
+  // a directory's own begin at `first`.
+  std::vector<DirTree::Index> order;
+  auto push_children = [&](DirTree::Index dir) {
+    const std::size_t first = order.size();
+    for (std::uint32_t k = 0; k < tree.ChildCount(dir); ++k) {
+      order.push_back(tree.FirstChild(dir) + k);
+    }
+    std::stable_sort(
+        order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
+        [&tree](DirTree::Index a, DirTree::Index b) { return tree.Size(a) > tree.Size(b); });
+    return first;
+  };
   struct Level {
     DirTree::Index dir;
+    std::size_t first;  // in `order`
     std::uint32_t position;
     std::uint64_t folded_count;
     std::int64_t folded_size;
@@ -120,12 +135,12 @@ DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, Tex
   DescriptionStats stats;
   std::uint64_t kept = 1;
   writer.OpenDirectory(0, tree.Name(DirTree::kRoot), false);
-  std::vector<Level> stack{{DirTree::kRoot, 0, 0, 0}};
+  std::vector<Level> stack{{DirTree::kRoot, push_children(DirTree::kRoot), 0, 0, 0}};
   while (!stack.empty()) {
     Level& top = stack.back();
     const std::size_t depth = stack.size();  // of the entries in `top`
     if (top.position < tree.ChildCount(top.dir)) {
-      const DirTree::Index child = tree.FirstChild(top.dir) + top.position++;
+      const DirTree::Index child = order[top.first + top.position++];
       if (!plan.Keeps(child)) {
         ++top.folded_count;
         top.folded_size = SaturatingAdd(top.folded_size, tree.Size(child));
@@ -138,7 +153,7 @@ DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, Tex
         writer.OpenDirectory(depth, tree.Name(child), true);
       } else {
         writer.OpenDirectory(depth, tree.Name(child), false);
-        stack.push_back({child, 0, 0, 0});
+        stack.push_back({child, push_children(child), 0, 0, 0});
       }
       continue;
     }
@@ -147,6 +162,7 @@ DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, Tex
       ++stats.fold_entries;
     }
     writer.CloseDirectory(depth - 1);
+    order.resize(top.first);
     stack.pop_back();
   }
   stats.lines = kept + stats.fold_entries;

@@ -50,8 +50,9 @@ struct DescriptionStats {
 };
 
 /// Writes the description of `tree` as `plan` folds it: one entry per line, indented by two
-/// blanks per level, the entries of a directory in the tree's order and its fold entry last.
-/// Lines end in LF.
+/// blanks per level, the entries of a directory largest first (a directory by its total;
+/// equal sizes in the tree's order) and its fold entry last, so that a layout's first child
+/// is the biggest. Lines end in LF.
 DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, TextWriter& out);
 
 /// The description text of `tree` folded to `max_nodes`.

@@ -50,6 +50,7 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
     const char* text;
     DescriptionStats stats;
   } cases[] = {
+      // Largest first: empty, of size 0, comes last.
       {0,
        "root [\n"
        "  big [\n"
@@ -57,13 +58,13 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
        "    { f2 , #300 }\n"
        "    { f3 , #10 }\n"
        "  ]\n"
-       "  empty [ ]\n"
        "  mid [\n"
        "    { g1 , #100 }\n"
        "    { g2 , #50 }\n"
        "  ]\n"
        "  { small_file , #20 }\n"
        "  { tiny , #1 }\n"
+       "  empty [ ]\n"
        "] ;\n",
        {11, 0, 0}},
       {11, nullptr, {11, 0, 0}},  // exactly all: same as 0
@@ -134,6 +135,46 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
     EXPECT_EQ(stats.folded_entries, c.stats.folded_entries) << c.max_nodes;
     EXPECT_EQ(stats.fold_entries, c.stats.fold_entries) << c.max_nodes;
   }
+}
+
+// Each directory's entries come largest first, a directory by its total, so that the biggest
+// stands where a layout puts the first child; equal sizes keep the tree's (name) order, and
+// the fold entry stays last.
+TEST(DescriptionTest, LargestFirstTiesInTreeOrder) {
+  DirTree tree;
+  const DirTree::Index root = tree.AddRoot("r");
+  tree.AddChild(root, "a", false, 5);
+  tree.AddChild(root, "b", false, 7);
+  tree.AddChild(root, "c", false, 5);
+  const DirTree::Index d = tree.AddChild(root, "d", true, 0);
+  tree.AddChild(root, "e", false, 0);
+  tree.AddChild(root, "f", false, 5);
+  tree.AddChild(d, "x", false, 3);
+  tree.AddChild(d, "y", false, 9);
+  tree.AddChild(d, "z", false, 3);
+  tree.SumTotals();
+  EXPECT_EQ(DescriptionText(tree, 0),
+            "r [\n"
+            "  d [\n"
+            "    { y , #9 }\n"
+            "    { x , #3 }\n"
+            "    { z , #3 }\n"
+            "  ]\n"
+            "  { b , #7 }\n"
+            "  { a , #5 }\n"
+            "  { c , #5 }\n"
+            "  { f , #5 }\n"
+            "  { e , #0 }\n"
+            "] ;\n");
+  EXPECT_EQ(DescriptionText(tree, 6),
+            "r [\n"
+            "  d [\n"
+            "    { y , #9 }\n"
+            "    { _more_2_entries , #6 }\n"
+            "  ]\n"
+            "  { b , #7 }\n"
+            "  { _more_4_entries , #15 }\n"
+            "] ;\n");
 }
 
 TEST(DescriptionTest, EqualSizesKeepTheEarlierEntry) {

@@ -10,6 +10,7 @@
 #include "calc/calc.h"
 #include "core/Konstant.h"
 #include "core/layout.h"
+#include "core/sizes.h"
 #include "writer/handy.h"
 #include "writer/item_cache.h"
 
@@ -69,9 +70,10 @@ NumberText WholeText(std::int64_t value) {
   return number;
 }
 
-// A directory whose children are being written: the X translation shared by all of them,
-// its child count and the index (#3) of the next child, counting down to 1.
+// A directory whose children are being written: itself, the X translation shared by all of
+// them, its child count and the index (#3) of the next child, counting down to 1.
 struct OpenDirectory {
+  const TNode* Dir;
   double X;
   std::int32_t ChildCount;
   std::int32_t NextIndex;
@@ -126,6 +128,7 @@ class WorldWriter {
     items_.emplace(*WorldFile, Settings.Readable);
     NodeCounter = -1;
     SizeUnitText = VrmlStringText(Settings.SizeUnit);
+    human_sizes_ = Settings.SizeUnit == kAutoSizeUnit;
     const std::string* texts[4] = {&Settings.ScaleText, &Settings.TransXText, &Settings.TransYText,
                                    &Settings.TransZText};
     for (int k = 0; k < 4; ++k) {
@@ -138,6 +141,11 @@ class WorldWriter {
       }
       RunOk = RunOk && ok;
     }
+    // A value that reads the node's sizes belongs to that node alone: no cache may share it.
+    // A child's items hold its directory's X too.
+    scale_by_node_ = placement_.ScaleReadsSizes();
+    cone_by_node_ = placement_.ConeReadsSizes();
+    child_by_node_ = placement_.ChildReadsSizes() || cone_by_node_;
   }
 
   void WriteHeader() {
@@ -215,16 +223,17 @@ class WorldWriter {
         continue;
       }
       std::int32_t i = parent.NextIndex--;
-      BeginChild(parent.X, parent.ChildCount, parent_depth, i);
       cursor = cursor->Next;
+      BeginChild(parent, parent_depth, i, *cursor);
       if (!BeginNode(*cursor, parent_depth + 1, open)) EndChild();
     }
   }
 
   // Everything of `node` before its children: the numbered interaction nodes, the shape and,
   // for a directory with children, the opening of its Switch and Transform, which is then
-  // pushed on `open`. Returns whether it was.
+  // pushed on `open`. Returns whether it was. `open` ends with the node's directory, if any.
   bool BeginNode(const TNode& node, std::int32_t depth, std::vector<OpenDirectory>& open) {
+    const NodeSizes sizes = SizesOf(node, open.empty() ? nullptr : open.back().Dir);
     const std::int32_t n = node.ChildCount;
     const bool directory = node.Kind == kDirectory;
     NumberText k;
@@ -235,7 +244,11 @@ class WorldWriter {
       if (Settings.Hud) {
         WriteItem(+1, {"DEF ShowFilename", k, " ShowFilename {"});
         WriteItem(0, {" filename \"", node.Info.Name, "\""});
-        WriteItem(0, {" filesize \"", WholeText(node.Info.Size), " ", SizeUnitText, "\""});
+        if (human_sizes_) {
+          WriteItem(0, {" filesize \"", HumanSize(node.Info.Size), "\""});
+        } else {
+          WriteItem(0, {" filesize \"", WholeText(node.Info.Size), " ", SizeUnitText, "\""});
+        }
         WriteItem(-1, "}");
       }
       if (Settings.Rotate && directory) {
@@ -245,7 +258,7 @@ class WorldWriter {
         WriteItem(-1, "}");
       }
     }
-    WriteNodeShape(node, depth);
+    WriteNodeShape(node, depth, sizes);
     if (n <= 0) return false;
     if (Settings.Dispose) {
       WriteItem(+1, {"DEF Switch", k, " Switch {"});
@@ -258,52 +271,68 @@ class WorldWriter {
       WriteItem(+1, "Transform {");
     }
     // Kept as the X's bits and then the item, since the children's connections need X.
+    std::string_view cone;
     bool found = false;
-    std::string_view cone = cones_.Find({depth, n, 0}, found);
-    if (!found) {
-      const double x = placement_.ConeX(depth, n);
-      std::string& text = scratch_;
-      text.assign(reinterpret_cast<const char*>(&x), sizeof x);
-      text.append("translation ").append(Real(x)).append(" 0 0");
-      cones_.Insert({depth, n, 0}, text);
-      cone = text;
+    if (cone_by_node_) {
+      cone = ConeItem(placement_.ConeX(depth, n, sizes));
+    } else if (cone = cones_.Find({depth, n, 0}, found); !found) {
+      cone = ConeItem(placement_.ConeX(depth, n, sizes));
+      cones_.Insert({depth, n, 0}, cone);
     }
     double X;
     std::memcpy(&X, cone.data(), sizeof X);
     WriteItem(0, cone.substr(sizeof X));
     WriteItem(+1, "children [");
-    open.push_back({X, n, n});
+    open.push_back({&node, X, n, n});
     return true;
   }
 
-  // The Transform that places child `i` of a directory at `depth`, up to its children list.
-  // The translation and, with connections, the connection line are kept together, split by
-  // a line end that neither holds.
-  void BeginChild(double X, std::int32_t n, std::int32_t depth, std::int32_t i) {
+  // The bits of `x` followed by the cone's translation item, in scratch_.
+  std::string_view ConeItem(double x) {
+    scratch_.assign(reinterpret_cast<const char*>(&x), sizeof x);
+    scratch_.append("translation ").append(Real(x)).append(" 0 0");
+    return scratch_;
+  }
+
+  // The Transform that places `child`, child `i` of the directory `parent` at `depth`, up to
+  // its children list. The translation and, with connections, the connection line are kept
+  // together, split by a line end that neither holds.
+  void BeginChild(const OpenDirectory& parent, std::int32_t depth, std::int32_t i,
+                  const TNode& child) {
     WriteItem(+1, "Transform {");
+    const std::int32_t n = parent.ChildCount;
+    const NodeSizes sizes = SizesOf(child, parent.Dir);
+    std::string_view items;
     bool found = false;
-    std::string_view items = children_.Find({depth, n, i}, found);
-    if (!found) {
-      const double Y = placement_.ChildY(depth, n, i);
-      const double Z = placement_.ChildZ(depth, n, i);
-      std::string& text = scratch_;
-      text.assign("translation 0 ").append(Real(Y)).append(" ").append(Real(Z));
-      if (Settings.Connections) {
-        text.append("\nConnectionLine { point [ 0 0 0, ")
-            .append(Real(-X))
-            .append(" ")
-            .append(Real(-Y))
-            .append(" ")
-            .append(Real(-Z))
-            .append(" ] }");
-      }
-      children_.Insert({depth, n, i}, text);
-      items = text;
+    if (child_by_node_) {
+      items = ChildItems(parent.X, placement_.ChildY(depth, n, i, sizes),
+                         placement_.ChildZ(depth, n, i, sizes));
+    } else if (items = children_.Find({depth, n, i}, found); !found) {
+      items = ChildItems(parent.X, placement_.ChildY(depth, n, i, sizes),
+                         placement_.ChildZ(depth, n, i, sizes));
+      children_.Insert({depth, n, i}, items);
     }
     const std::size_t split = items.find('\n');
     WriteItem(0, items.substr(0, split));
     WriteItem(+1, "children [");
     if (split != std::string_view::npos) WriteItem(0, items.substr(split + 1));
+  }
+
+  // A child's translation item and, with connections, its connection line after a line end,
+  // in scratch_.
+  std::string_view ChildItems(double X, double Y, double Z) {
+    std::string& text = scratch_;
+    text.assign("translation 0 ").append(Real(Y)).append(" ").append(Real(Z));
+    if (Settings.Connections) {
+      text.append("\nConnectionLine { point [ 0 0 0, ")
+          .append(Real(-X))
+          .append(" ")
+          .append(Real(-Y))
+          .append(" ")
+          .append(Real(-Z))
+          .append(" ] }");
+    }
+    return text;
   }
 
   void EndChild() {
@@ -320,14 +349,18 @@ class WorldWriter {
     }
   }
 
-  void WriteNodeShape(const TNode& node, std::int32_t depth) {
-    // The scale depends on the level alone.
-    if (!caches_) scale_items_.clear();
-    if (static_cast<std::size_t>(depth) >= scale_items_.size()) {
-      const NumberText scale = Real(placement_.Scale(depth));
-      scale_items_.resize(static_cast<std::size_t>(depth) + 1);
-      std::string_view s = scale;
-      scale_items_.back().assign("scale ").append(s).append(" ").append(s).append(" ").append(s);
+  void WriteNodeShape(const TNode& node, std::int32_t depth, const NodeSizes& sizes) {
+    // Unless it reads the node's sizes, the scale depends on the level alone.
+    std::string_view scale_item;
+    if (scale_by_node_) {
+      scale_item = ScaleItem(placement_.Scale(depth, sizes), scale_item_);
+    } else {
+      if (!caches_) scale_items_.clear();
+      if (static_cast<std::size_t>(depth) >= scale_items_.size()) {
+        scale_items_.resize(static_cast<std::size_t>(depth) + 1);
+        ScaleItem(placement_.Scale(depth, sizes), scale_items_.back());
+      }
+      scale_item = scale_items_[static_cast<std::size_t>(depth)];
     }
     if (node.Kind == kDirectory) {
       WriteItem(+1, "DrawDir {");
@@ -340,13 +373,21 @@ class WorldWriter {
                       Real(LeafChannel(Settings.Blue0, Settings.Blue1, size))});
       }
     }
-    WriteItem(0, scale_items_[static_cast<std::size_t>(depth)]);
+    WriteItem(0, scale_item);
     WriteItem(0, {"filename \"", node.Info.Name, "\""});
     WriteItem(-1, "}");
   }
 
+  // The shape's scale item for `scale`, in `item`.
+  std::string_view ScaleItem(double scale, std::string& item) const {
+    const NumberText number = Real(scale);
+    const std::string_view s = number;
+    item.assign("scale ").append(s).append(" ").append(s).append(" ").append(s);
+    return item;
+  }
+
   double LeafChannel(double c0, double c1, std::int64_t size) const {
-    return quorbel::LeafChannel(c0, c1, size, Tree.MaxFileSize);
+    return quorbel::LeafChannel(c0, c1, size, Tree.MaxFileSize, Settings.LogColor);
   }
 
   void WriteRoutes(const TNode* cursor) {
@@ -380,10 +421,15 @@ class WorldWriter {
   bool& RunOk;
   int TextDecimals = 0;
   std::int32_t NodeCounter = -1;
-  std::string SizeUnitText;  // as it stands inside a VRML string
+  std::string SizeUnitText;   // as it stands inside a VRML string
+  bool human_sizes_ = false;  // the size unit asks for HumanSize
   FormulaSet CompiledFormulas;
   Placement placement_{CompiledFormulas};
   std::vector<std::string> scale_items_;  // by level
+  std::string scale_item_;                // of the node at hand, when the scale reads sizes
+  bool scale_by_node_ = false;
+  bool cone_by_node_ = false;
+  bool child_by_node_ = false;
   bool caches_;
   ItemCache cones_;     // by level and number of children
   ItemCache children_;  // by level, number of children and index

@@ -500,31 +500,63 @@ std::vector<NodeRow> RandomTree(std::size_t count, std::uint32_t seed) {
   return rows;
 }
 
+// `rows` with every directory's size the sum of its children's, as the reader leaves them.
+std::vector<NodeRow> WithTotals(std::vector<NodeRow> rows) {
+  struct Open {
+    std::size_t row;
+    std::int32_t left;
+  };
+  std::vector<Open> open;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    while (!open.empty() && open.back().left == 0) open.pop_back();
+    if (!open.empty()) --open.back().left;
+    if (rows[i].kind == kDirectory) rows[i].size = 0;
+    for (const Open& o : open) rows[o.row].size += rows[i].kind == kFile ? rows[i].size : 0;
+    if (rows[i].children > 0) open.push_back({i, rows[i].children});
+  }
+  return rows;
+}
+
 // The caches of formula texts change no byte: a world of a random tree of 100,000 nodes, under
-// both layouts and readable or packed, is the same with and without.
+// the layouts and readable or packed, is the same with and without. Formulas that read the
+// node's sizes must pass the caches by, cones and children's connection lines too.
 TEST(WriteWorldTest, CachesChangeNoByte) {
   ScratchDir dir;
   WriteFixtureIncludes(dir);
   TreeModel tree;
-  BuildTree(tree, RandomTree(100'000, 7));
+  BuildTree(tree, WithTotals(RandomTree(100'000, 7)));
   ASSERT_GT(tree.NodeCount(), 90'000u);
   TGenSettings settings = DefaultSettings();
   settings.ColorLeaf = true;  // every number of the world that the formulas do not give
-  for (const auto& layout : {std::pair{"classic", false}, std::pair{"sunflower", true}}) {
-    settings.TransYText =
-        layout.second ? "#3^0.5/(#1+2)*sin(2.39996*#3)" : "1.5/(#1+1)*sin(6.28*#3/#2)";
-    settings.TransXText = layout.second ? "1 + #2^0.5/(#1+2)" : "3";
-    settings.Readable = layout.second;
+  const struct {
+    const char* name;
+    const char* scale;
+    const char* x;
+    const char* y;
+    bool readable;
+  } cases[] = {
+      {"classic", "0.8 / ( #1 + 1 )", "3", "1.5/(#1+1)*sin(6.28*#3/#2)", false},
+      {"sunflower", "0.8 / ( #1 + 1 )", "1 + #2^0.5/(#1+2)", "#3^0.5/(#1+2)*sin(2.39996*#3)", true},
+      {"sized", "0.8 / ( #1 + 1 ) * ( 0.35 + 1.3 * #4^(1/3) )", "1 + #2^0.5/(#1+2)",
+       "#3^0.5/(#1+2)*sin(2.39996*#3)", false},
+      {"cone by size", "0.8 / ( #1 + 1 )", "1 + #5/1e6", "#3^0.5/(#1+2)*sin(2.39996*#3)", true},
+      {"place by share", "0.8 / ( #1 + 1 )", "3", "#4", false},
+  };
+  for (const auto& c : cases) {
+    settings.ScaleText = c.scale;
+    settings.TransXText = c.x;
+    settings.TransYText = c.y;
+    settings.Readable = c.readable;
     RecordingReporter reporter;
     bool run_ok = true;
     settings.OutputName = "cached.wrl";
     WriteWorld(settings, tree, reporter, run_ok);
     settings.OutputName = "uncached.wrl";
     internal::WriteWorldWithoutCaches(settings, tree, reporter, run_ok);
-    ASSERT_TRUE(run_ok) << layout.first;
+    ASSERT_TRUE(run_ok) << c.name;
     const std::string cached = ReadFile("cached.wrl");
     EXPECT_GT(cached.size(), 5'000'000u);
-    EXPECT_TRUE(cached == ReadFile("uncached.wrl")) << layout.first;
+    EXPECT_TRUE(cached == ReadFile("uncached.wrl")) << c.name;
   }
 }
 
@@ -568,6 +600,47 @@ TEST(WriteWorldTest, SizeUnitIsEscapedInsideItsString) {
   }
 }
 
+// The size unit auto writes each node's size in the unit that suits it; any other unit
+// follows the bytes.
+TEST(WriteWorldTest, AutoSizeUnitWritesHumanSizes) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Hud = true;
+  settings.SizeUnit = "auto";
+  const std::vector<NodeRow> tree = {
+      {kDirectory, "root", 2, 97'792}, {kFile, "a", 0, 96'256}, {kFile, "b", 0, 1'536}};
+  const std::string world = Write(settings, tree).world;
+  for (const char* size : {"95.5 KiB", "94.0 KiB", "1.5 KiB"}) {
+    EXPECT_NE(world.find(std::string("          filesize \"") + size + "\"\r\n"), std::string::npos)
+        << size;
+  }
+  settings.SizeUnit = "auto ";
+  EXPECT_NE(Write(settings, tree).world.find("filesize \"96256 auto \""), std::string::npos);
+}
+
+// With the log colour scale a file's colour follows log(1 + size): 10 of at most 20 is
+// log 11 / log 21 = 0.79 of the way from white to black.
+TEST(WriteWorldTest, LogColourScale) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.ColorLeaf = true;
+  settings.Precision = 4;
+  const struct {
+    bool log;
+    const char* a;
+  } cases[] = {{false, "0.4980"}, {true, "0.2116"}};
+  for (const auto& c : cases) {
+    settings.LogColor = c.log;
+    const std::string world = Write(settings, kTwoFiles).world;
+    const std::string a = c.a;
+    EXPECT_NE(world.find("leafColor " + a + " " + a + " " + a + "\r\n"), std::string::npos)
+        << world;
+    EXPECT_NE(world.find("leafColor 0.0000 0.0000 0.0000\r\n"), std::string::npos) << c.log;
+  }
+}
+
 // Where no file has a size above 0 there is no range to colour along: every file gets the
 // start colour.
 TEST(WriteWorldTest, LeafColourWithoutSizesIsStartColour) {
@@ -593,7 +666,7 @@ TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndEmptyWorld) {
   WriteFile(dir.path() / "conetree.wrl", "old contents");
   TGenSettings settings = DefaultSettings();
   settings.ScaleText = "1+x";
-  settings.TransXText = "#4";
+  settings.TransXText = "#6";
   settings.TransYText = "3)";
   settings.TransZText = "(3";
   WorldResult result = Write(settings, kTwoFiles);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "ui/view3d/sizetext.h"
+
 namespace quorbel {
 
 namespace {
@@ -215,7 +217,8 @@ QVector3D ConeScene::Color(std::int32_t i) const {
   const std::int64_t size = Placed(i).Node->Info.Size;
   const std::int64_t max = tree_->MaxFileSize;
   const auto channel = [&](double c0, double c1) {
-    return std::clamp(static_cast<float>(LeafChannel(c0, c1, size, max)), 0.0f, 1.0f);
+    return std::clamp(static_cast<float>(LeafChannel(c0, c1, size, max, style_.LogColor)), 0.0f,
+                      1.0f);
   };
   return {channel(style_.Red0, style_.Red1), channel(style_.Green0, style_.Green1),
           channel(style_.Blue0, style_.Blue1)};
@@ -312,6 +315,9 @@ std::int32_t ConeScene::Find(const QString& text, std::int32_t after) const {
 QString ConeScene::HeadUpText(std::int32_t i, const QString& unit) const {
   const TFileInfo& info = Placed(i).Node->Info;
   QString text = QString::fromUtf8(info.Name.data(), static_cast<qsizetype>(info.Name.size()));
+  if (IsAutoSizeUnit(unit)) {
+    return text + QStringLiteral("   ") + QString::fromStdString(HumanSize(info.Size));
+  }
   text += QStringLiteral("   ") + QString::number(info.Size);
   if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
   return text;

@@ -30,6 +30,7 @@ class ConeScene {
   /// What the colours and the turning take from the window's settings.
   struct Style {
     bool ColorLeaf = false;
+    bool LogColor = false;  // files coloured along the logarithm of their size
     double Red0 = 255, Green0 = 255, Blue0 = 255;
     double Red1 = 0, Green1 = 0, Blue1 = 0;
     double RotateSpeed = 1;  // radians per second

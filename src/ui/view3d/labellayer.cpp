@@ -84,7 +84,7 @@ QString LabelLayer::TextOf(std::int32_t i) const {
   if (node->Kind == kDirectory) {
     const double whole = static_cast<double>(scene.Node(0)->Info.Size);
     if (i == 0 || (whole > 0 && static_cast<double>(node->Info.Size) >= kSizedShare * whole)) {
-      text += QStringLiteral("  ") + SizeText(node->Info.Size);
+      text += QStringLiteral("  ") + HumanSizeText(node->Info.Size);
     }
   }
   return text;

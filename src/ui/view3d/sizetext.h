@@ -1,15 +1,23 @@
-// Sizes as people read them, for the view's labels, list and lines.
+// Sizes as people read them, in the view's Qt strings.
 #ifndef QUORBEL_UI_VIEW3D_SIZETEXT_H_
 #define QUORBEL_UI_VIEW3D_SIZETEXT_H_
 
 #include <QString>
 #include <cstdint>
 
+#include "core/sizes.h"
+
 namespace quorbel {
 
-/// `bytes` in the largest binary unit that keeps a whole number in front: "512 B", "94.0 KiB",
-/// "1.5 GiB".
-QString SizeText(std::int64_t bytes);
+/// HumanSize as a QString: "512 B", "94.0 KiB", "1.5 GiB".
+inline QString HumanSizeText(std::int64_t bytes) {
+  return QString::fromStdString(HumanSize(bytes));
+}
+
+/// Whether `unit` asks for human sizes.
+inline bool IsAutoSizeUnit(const QString& unit) {
+  return unit == QLatin1String(kAutoSizeUnit.data(), static_cast<qsizetype>(kAutoSizeUnit.size()));
+}
 
 }  // namespace quorbel
 

@@ -101,7 +101,7 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
           return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
         }
         case kSize:
-          return SizeText(node->Info.Size);
+          return HumanSizeText(node->Info.Size);
         case kShare:
           return QStringLiteral("%1%").arg(ShareOf(i) * 100, 0, 'f', 1);
         case kEntries:

@@ -83,7 +83,7 @@ QString ProgramUsage() {
              "                --max-nodes N       entries of a folder to show, the rest folded;\n"
              "                                    0 shows all (default %2)\n"
              "       quorbel --help               this text\n")
-      .arg(QString::fromStdString(LayoutNames(", ")))
+      .arg(QString::fromStdString(LayoutNames(", ", " and ")))
       .arg(ViewWindow::kFolderMaxNodes);
 }
 

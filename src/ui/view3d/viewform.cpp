@@ -39,9 +39,6 @@ namespace quorbel {
 
 namespace {
 
-// The layout that a folder gets unless told otherwise.
-constexpr const char* kFolderLayout = "sunflower";
-
 // Keeps the first report of a read, as the status line has room for one.
 class FirstReport : public Reporter {
  public:
@@ -75,6 +72,7 @@ bool Compile(const QStringList& texts, FormulaSet& formulas, QString& why) {
 ConeScene::Style StyleOf(const TGenSettings& Settings) {
   ConeScene::Style style;
   style.ColorLeaf = Settings.ColorLeaf;
+  style.LogColor = Settings.LogColor;
   style.Red0 = Settings.Red0;
   style.Green0 = Settings.Green0;
   style.Blue0 = Settings.Blue0;
@@ -300,11 +298,14 @@ bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
 
 bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_nodes,
                             const QString& layout) {
-  const QString layout_name = layout.isEmpty() ? QLatin1String(kFolderLayout) : layout;
+  const QString layout_name =
+      layout.isEmpty() ? QString::fromUtf8(FolderLayout().Name.data(),
+                                           static_cast<qsizetype>(FolderLayout().Name.size()))
+                       : layout;
   const NamedLayout* named = FindLayout(layout_name.toStdString());
   if (named == nullptr) {
     Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
-               .arg(layout_name, QString::fromStdString(LayoutNames(", "))));
+               .arg(layout_name, QString::fromStdString(LayoutNames(", ", " and "))));
     return false;
   }
   ApplyLayout(*named, Settings);
@@ -389,7 +390,7 @@ bool ViewWindow::ShowPath(const QString& path, const TGenSettings& Settings, int
     const NamedLayout* named = FindLayout(layout.toStdString());
     if (named == nullptr) {
       Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
-                 .arg(layout, QString::fromStdString(LayoutNames(", "))));
+                 .arg(layout, QString::fromStdString(LayoutNames(", ", " and "))));
       return false;
     }
     ApplyLayout(*named, settings);
@@ -456,6 +457,7 @@ void ViewWindow::UpdateLegend(const TGenSettings& Settings) {
   const NamedLayout* layout = LayoutOf(Settings);
   legend.sized = layout != nullptr && layout->Name == "sized";
   legend.color_leaf = Settings.ColorLeaf;
+  legend.log_colors = Settings.LogColor;
   legend.start = QColor::fromRgb(static_cast<int>(Settings.Red0), static_cast<int>(Settings.Green0),
                                  static_cast<int>(Settings.Blue0));
   legend.end = QColor::fromRgb(static_cast<int>(Settings.Red1), static_cast<int>(Settings.Green1),
@@ -675,7 +677,7 @@ void ViewWindow::UpdateDetails() {
     return;
   }
   const TNode* node = scene.Node(i);
-  QString text = PathOf(i) + QStringLiteral("   ") + SizeText(node->Info.Size);
+  QString text = PathOf(i) + QStringLiteral("   ") + HumanSizeText(node->Info.Size);
   const std::int32_t p = scene.Parent(i);
   if (p >= 0) {
     const std::int64_t parent = scene.Node(p)->Info.Size;
@@ -710,7 +712,9 @@ void ViewWindow::ShowPointed(std::int32_t i) {
   // The world's head-up text, and the size as people read it once bytes grow long.
   QString text = scene_->Scene().HeadUpText(i, size_unit_);
   const std::int64_t size = scene_->Scene().Node(i)->Info.Size;
-  if (size >= 1024) text += QStringLiteral(" (%1)").arg(SizeText(size));
+  if (size >= 1024 && !IsAutoSizeUnit(size_unit_)) {
+    text += QStringLiteral(" (%1)").arg(HumanSizeText(size));
+  }
   HeadUpLine->setText(text);
   HeadUpLine->adjustSize();
   HeadUpLine->show();
