@@ -163,6 +163,19 @@ class ViewContentsTest : public QObject {
     }
   }
 
+  // A folder is laid out as sized: the shape of the largest entry is the largest of its level,
+  // and the empty directory's the smallest.
+  void LargestEntryHasTheLargestShape() {
+    FolderView view;
+    const ConeScene& scene = view.scene->Scene();
+    const float largest = scene.Radius(Named(scene, SizedFolder::Name(24)));
+    const float smallest = scene.Radius(Named(scene, QStringLiteral("empty")));
+    for (int k = 1; k < SizedFolder::kDirectories; ++k) {
+      const float r = scene.Radius(Named(scene, SizedFolder::Name(k)));
+      QVERIFY2(r < largest && r > smallest, qPrintable(SizedFolder::Name(k)));
+    }
+  }
+
   void LabelsFollowCollapseAndZoom() {
     FolderView view;
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));
