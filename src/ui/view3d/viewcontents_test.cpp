@@ -3,6 +3,7 @@
 // and the paths of entries.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -174,6 +175,24 @@ class ViewContentsTest : public QObject {
       const float r = scene.Radius(Named(scene, SizedFolder::Name(k)));
       QVERIFY2(r < largest && r > smallest, qPrintable(SizedFolder::Name(k)));
     }
+  }
+
+  // The colour box spreads the small files out on the log scale: a 10-byte file is near the
+  // start colour in proportion to its size, well on its way on the log scale.
+  void FilesColouredBySizeOnEitherScale() {
+    FolderView view;
+    const ConeScene& scene = view.scene->Scene();
+    const std::int32_t small = Named(scene, SizedFolder::Name(24)) + 2;
+    QCOMPARE(scene.Node(small)->Info.Size, std::int64_t{10});
+    const QVector3D blue = scene.Color(small);
+    view.form.ColorBox->setCurrentIndex(1);
+    emit view.form.ColorBox->activated(1);
+    const float linear = scene.Color(small).x();
+    QVERIFY2(linear > 0.99f && blue.x() < 0.01f, qPrintable(QString::number(linear)));
+    emit view.form.ColorBox->activated(2);
+    const float log = scene.Color(small).x();
+    QVERIFY2(log < 0.85f, qPrintable(QString::number(log)));
+    QVERIFY(view.form.Labels()->LegendRect().height() > 40);
   }
 
   void LabelsFollowCollapseAndZoom() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
@@ -126,6 +127,13 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   SearchBox->setPlaceholderText(QStringLiteral("name of a directory or file; Enter flies to it"));
   SearchBox->setClearButtonEnabled(true);
   SearchBox->setMaximumWidth(360);
+  ColorBox = new QComboBox(central);
+  ColorBox->setObjectName(QStringLiteral("ColorBox"));
+  ColorBox->addItems({QStringLiteral("Files by kind"), QStringLiteral("Files coloured by size"),
+                      QStringLiteral("Files coloured by size (log)")});
+  ColorBox->setToolTip(
+      QStringLiteral("Files in one colour, or from the start colour (smallest) to the end colour "
+                     "(largest), in proportion to the size or to its logarithm"));
   find_label->setBuddy(SearchBox);
 
   scene_ = new SceneWidget(central);
@@ -171,6 +179,7 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
   auto* top_row = new QHBoxLayout;
   top_row->addWidget(crumbs_, 1);
+  top_row->addWidget(ColorBox);
   top_row->addWidget(find_label);
   top_row->addWidget(SearchBox, 1);
   auto* status_row = new QHBoxLayout;
@@ -212,6 +221,7 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   // Picture, list, Find: in that order by Tab.
   setTabOrder(scene_, List);
   setTabOrder(List, SearchBox);
+  setTabOrder(SearchBox, ColorBox);
   setTabOrder(SearchBox, LimitBox);
   setTabOrder(LimitBox, RescanButton);
 
@@ -251,6 +261,7 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     if (i >= 0) ShowContextMenu(i, List->viewport()->mapToGlobal(at));
   });
   connect(RescanButton, &QPushButton::clicked, this, &ViewWindow::Rescan);
+  connect(ColorBox, &QComboBox::activated, this, &ViewWindow::ColorChosen);
   connect(StopButton, &QPushButton::clicked, this, [this] { stop_scan_ = true; });
   if (!scene_->Ready()) Report(scene_->Problem());
 }
@@ -432,7 +443,10 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   found_ = -1;
   scene_->SetInteraction(InteractionOf(Settings));
   scene_->SetLinesShown(Settings.Connections);
-  UpdateLegend(Settings);
+  const NamedLayout* layout = LayoutOf(Settings);
+  sized_ = layout != nullptr && layout->Name == "sized";
+  ColorBox->setCurrentIndex(!Settings.ColorLeaf ? 0 : Settings.LogColor ? 2 : 1);
+  UpdateLegend();
   scene_->SceneChanged();
   if (!same) scene_->FitAll();
   list_model_->SetScene(&scene);
@@ -452,17 +466,25 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   return true;
 }
 
-void ViewWindow::UpdateLegend(const TGenSettings& Settings) {
+void ViewWindow::UpdateLegend() {
   LabelLayer::Legend legend;
-  const NamedLayout* layout = LayoutOf(Settings);
-  legend.sized = layout != nullptr && layout->Name == "sized";
-  legend.color_leaf = Settings.ColorLeaf;
-  legend.log_colors = Settings.LogColor;
-  legend.start = QColor::fromRgb(static_cast<int>(Settings.Red0), static_cast<int>(Settings.Green0),
-                                 static_cast<int>(Settings.Blue0));
-  legend.end = QColor::fromRgb(static_cast<int>(Settings.Red1), static_cast<int>(Settings.Green1),
-                               static_cast<int>(Settings.Blue1));
+  legend.sized = sized_;
+  legend.color_leaf = style_.ColorLeaf;
+  legend.log_colors = style_.LogColor;
+  const auto color = [](double r, double g, double b) {
+    return QColor::fromRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+  };
+  legend.start = color(style_.Red0, style_.Green0, style_.Blue0);
+  legend.end = color(style_.Red1, style_.Green1, style_.Blue1);
   labels_->SetLegend(legend);
+}
+
+void ViewWindow::ColorChosen(int choice) {
+  style_.ColorLeaf = choice > 0;
+  style_.LogColor = choice == 2;
+  scene_->Scene().SetStyle(style_);
+  scene_->SceneChanged();
+  UpdateLegend();
 }
 
 void ViewWindow::EditFormulas(const QStringList& texts) {

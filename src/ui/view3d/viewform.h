@@ -21,6 +21,7 @@
 #include "ui/view3d/conescene.h"
 #include "ui/view3d/orbitcamera.h"
 
+class QComboBox;
 class QDockWidget;
 class QHBoxLayout;
 class QLabel;
@@ -112,6 +113,7 @@ class ViewWindow : public QMainWindow {
   QSpinBox* LimitBox;
   QPushButton* RescanButton;
   QPushButton* StopButton;
+  QComboBox* ColorBox;  // files by kind, by size, by size on a log scale
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -128,7 +130,8 @@ class ViewWindow : public QMainWindow {
   void ShowRoot(const OrbitCamera* camera);
   void UpdateBreadcrumbs();
   void UpdateDetails();
-  void UpdateLegend(const TGenSettings& Settings);
+  void UpdateLegend();
+  void ColorChosen(int choice);
   // The node of the whole tree that scene node `i` is.
   std::int32_t Absolute(std::int32_t i) const { return path_.back() + i; }
 
@@ -142,6 +145,7 @@ class ViewWindow : public QMainWindow {
   QStringList formulas_;   // the texts of the layout shown, or the last edited
   FormulaSet compiled_{};  // the same, compiled
   ConeScene::Style style_;
+  bool sized_ = false;  // the layout shown is sized
   QString source_;  // what the tree shown was read from
   QString folder_;  // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
