@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <cstdio>
 
 #include "core/layouts.h"
@@ -94,6 +97,24 @@ int RunViewCommand(const ProgramCommand& command) {
     path = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open folder in Quorbel"));
     if (path.isEmpty()) return 0;
   }
+  if (!screenshot.isEmpty()) {
+    // Qt's offscreen platform runs the program but draws a flat sheet: a picture of nothing
+    // would pass for a picture of the tree.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+      std::fprintf(stderr,
+                   "quorbel: the %s platform cannot draw the 3D view; take the picture on a "
+                   "display (xvfb-run gives one)\n",
+                   qPrintable(platform));
+      return kPlatformStatus;
+    }
+    const QByteArray type = QFileInfo(screenshot).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(type)) {
+      std::fprintf(stderr, "quorbel: cannot write a picture as \"%s\"; name a .png or .jpg file\n",
+                   qPrintable(screenshot));
+      return kUsageStatus;
+    }
+  }
   ViewWindow form;
   SceneWidget* scene = form.Scene();
   if (!scene->Ready()) {
@@ -129,7 +150,8 @@ int RunViewCommand(const ProgramCommand& command) {
     return 1;
   }
   const QImage frame = form.grab().toImage();
-  if (!frame.save(screenshot, "PNG")) {
+  // In the format that the name's suffix says.
+  if (!frame.save(screenshot)) {
     std::fprintf(stderr, "quorbel: cannot write %s\n", qPrintable(screenshot));
     return 1;
   }

@@ -10,6 +10,8 @@ namespace quorbel {
 
 /// Exit status of a command line that the program does not take, as conetree's.
 constexpr int kUsageStatus = 64;
+/// Exit status when the platform fails the program, as conetree's.
+constexpr int kPlatformStatus = 3;
 
 struct ProgramCommand {
   enum class Kind { kWindow, kView, kHelp, kBad };

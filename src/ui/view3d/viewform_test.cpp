@@ -511,6 +511,14 @@ class ViewFormTest : public QObject {
                            << "quorbel: unexpected argument tree.txt\nUsage: quorbel";
     QTest::newRow("missing") << QStringList{"--view", "nosuch.txt", "--screenshot", "x.png"} << 1
                              << "quorbel: nosuch.txt: No such file or directory\n";
+    QTest::newRow("no display to draw on")
+        << QStringList{"-platform",    "offscreen",
+                       "--view",       QUORBEL_SOURCE_DIR "/examples/input.txt",
+                       "--screenshot", "x.png"}
+        << kPlatformStatus << "quorbel: the offscreen platform cannot draw the 3D view";
+    QTest::newRow("picture of an unknown type")
+        << QStringList{"--view", QUORBEL_SOURCE_DIR "/examples/input.txt", "--screenshot", "x.xyz"}
+        << kUsageStatus << "quorbel: cannot write a picture as \"x.xyz\"";
     QTest::newRow("no such layout")
         << QStringList{"--view",       QUORBEL_SOURCE_DIR "/examples/input.txt",
                        "--layout",     "spiral",
