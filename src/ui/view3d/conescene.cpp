@@ -10,27 +10,6 @@ namespace quorbel {
 
 namespace {
 
-// One instance table entry as QQuick3DInstancing::InstanceTableEntry lays it out: three rows
-// of a 3 x 4 transform, the colour, and data for custom materials.
-struct Entry {
-  float rows[3][4];
-  float color[4];
-  float data[4];
-};
-static_assert(sizeof(Entry) == ConeScene::kEntryBytes);
-
-// The renderer takes instance colours as linear light; the world's colours are the screen's.
-float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-
-// The transform of a shape scaled by `s`, turned by `angle` about X and standing at `p`.
-Entry MakeEntry(QVector3D p, float s, float angle, QVector3D color) {
-  const float c = std::cos(angle) * s;
-  const float n = std::sin(angle) * s;
-  return {{{s, 0, 0, p.x()}, {0, c, -n, p.y()}, {0, n, c, p.z()}},
-          {Linear(color.x()), Linear(color.y()), Linear(color.z()), 1},
-          {0, 0, 0, 0}};
-}
-
 // The distance along the unit ray to where it first enters the sphere, or -1.
 float HitSphere(QVector3D origin, QVector3D direction, QVector3D center, float radius) {
   const QVector3D oc = center - origin;
@@ -312,45 +291,6 @@ QVector3D ConeScene::Color(std::int32_t i) const {
   };
   return {channel(style_.Red0, style_.Red1), channel(style_.Green0, style_.Green1),
           channel(style_.Blue0, style_.Blue1)};
-}
-
-void ConeScene::Fill(Frame& frame) const {
-  std::vector<Entry> dirs;
-  std::vector<Entry> files;
-  std::vector<QVector3D> lines;
-  const std::int32_t n = Count();
-  frame.directory_spheres.clear();
-  frame.file_spheres.clear();
-  lines.reserve(static_cast<std::size_t>(n) * 2);
-  QVector3D lo(0, 0, 0);
-  QVector3D hi(0, 0, 0);
-  if (n > 0) lo = hi = Position(0);
-  for (std::int32_t i = 0; i < n;) {
-    const QVector3D p = Position(i);
-    (IsDirectory(i) ? dirs : files).push_back(MakeEntry(p, Scale(i), ShapeAngle(i), Color(i)));
-    (IsDirectory(i) ? frame.directory_spheres : frame.file_spheres).emplace_back(p, Radius(i));
-    if (Parent(i) >= 0) {
-      lines.push_back(p);
-      lines.push_back(Position(Parent(i)));
-      lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
-      hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
-    }
-    i = Collapsed(i) ? SubtreeEnd(i) : i + 1;
-  }
-  const auto bytes = [](const auto& v) {
-    using T = typename std::decay_t<decltype(v)>::value_type;
-    return QByteArray(reinterpret_cast<const char*>(v.data()),
-                      static_cast<qsizetype>(v.size() * sizeof(T)));
-  };
-  static_assert(sizeof(QVector3D) == 3 * sizeof(float));
-  frame.directories = bytes(dirs);
-  frame.directory_count = static_cast<int>(dirs.size());
-  frame.files = bytes(files);
-  frame.file_count = static_cast<int>(files.size());
-  frame.lines = bytes(lines);
-  frame.line_points = static_cast<int>(lines.size());
-  frame.min = lo;
-  frame.max = hi;
 }
 
 float ConeScene::HitDistance(std::int32_t i, QVector3D origin, QVector3D direction) const {

@@ -9,7 +9,6 @@
 #ifndef QUORBEL_UI_VIEW3D_CONESCENE_H_
 #define QUORBEL_UI_VIEW3D_CONESCENE_H_
 
-#include <QByteArray>
 #include <QString>
 #include <QVector3D>
 #include <QVector4D>
@@ -109,23 +108,6 @@ class ConeScene {
   /// Spheres that hold every shown node, fewer than ShownSpheres: the bounding sphere of each
   /// largest subtree whose bound is no wider than `radius`, each other shown node's own.
   std::vector<QVector4D> ShownOutline(float radius) const;
-
-  /// The nodes shown, for the renderer: one instance table entry (three rows of the shape's
-  /// transform, the colour and a spare row, as QQuick3DInstancing takes them) per shown
-  /// directory and per shown file, and two points per connection line.
-  static constexpr int kEntryBytes = 80;
-  struct Frame {
-    QByteArray directories;
-    int directory_count = 0;
-    std::vector<QVector4D> directory_spheres;  // centre and radius of each directory
-    QByteArray files;
-    int file_count = 0;
-    std::vector<QVector4D> file_spheres;
-    QByteArray lines;  // three floats per point
-    int line_points = 0;
-    QVector3D min, max;  // bounds of the line points
-  };
-  void Fill(Frame& frame) const;
 
   /// The first node after `after` (from the root, round to it again) whose name holds `text`,
   /// ignoring case; a name equal to it wins over one that merely holds it. -1 when none.

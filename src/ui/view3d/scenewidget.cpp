@@ -25,8 +25,6 @@ constexpr float kDegreesPerPixel = 0.4f;  // of orbiting while dragging
 constexpr float kKeyDegrees = 5;
 constexpr float kKeyPanPixels = 24;
 constexpr float kZoomStep = 0.85f;  // per wheel notch or key press
-// Shapes of a smaller radius on the screen are drawn as dots of two pixels.
-constexpr float kDotPixels = 1.2f;
 
 void RegisterTypes() {
   static const bool registered = [] {
@@ -76,13 +74,14 @@ SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
     return;
   }
   directories_ = std::make_unique<DetailedShapes>(
-      root_, std::vector<DetailedShapes::Level>{{spheres[0], "directoriesShown0", 0},
-                                                {spheres[1], "directoriesShown", kDotPixels},
-                                                {spheres[2], "directoriesShown1", 5},
-                                                {spheres[3], "directoriesShown2", 18}});
+      root_, std::vector<DetailedShapes::Level>{
+                 {spheres[0], "directoriesShown0", 0},
+                 {spheres[1], "directoriesShown", LevelOfDetail::kDotPixels},
+                 {spheres[2], "directoriesShown1", 5},
+                 {spheres[3], "directoriesShown2", 18}});
   files_ = std::make_unique<DetailedShapes>(
       root_, std::vector<DetailedShapes::Level>{{boxes[0], "filesShown0", 0},
-                                                {boxes[1], "filesShown", kDotPixels},
+                                                {boxes[1], "filesShown", LevelOfDetail::kDotPixels},
                                                 {boxes[2], "filesShown1", 4}});
   camera_ = camera;
   // Underneath the scene, and where a frame has not been drawn yet: the world's slate sky.
@@ -93,7 +92,10 @@ SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
 SceneWidget::~SceneWidget() = default;
 
 void SceneWidget::SetLinesShown(bool shown) {
-  if (root_ != nullptr) root_->setProperty("linesShown", shown);
+  if (root_ == nullptr || shown == lines_shown_) return;
+  lines_shown_ = shown;
+  root_->setProperty("linesShown", shown);
+  Refill();
 }
 
 void SceneWidget::SetAntialiasing(bool on) {
@@ -107,18 +109,14 @@ void SceneWidget::Moved() {
 
 void SceneWidget::SceneChanged() {
   if (!Ready()) return;
-  ConeScene::Frame frame;
-  scene_.Fill(frame);
-  const QVector3D eye = camera_model_.Position();
-  const QVector3D ahead = camera_model_.Rotation().rotatedVector(QVector3D(0, 0, -1));
-  directories_->SetShapes(std::move(frame.directories), std::move(frame.directory_spheres), eye,
-                          ahead, Focal());
-  files_->SetShapes(std::move(frame.files), std::move(frame.file_spheres), eye, ahead, Focal());
-  lines_->SetPoints(std::move(frame.lines), frame.line_points, frame.min, frame.max);
-  // The root's shape is the largest there is, as every level is drawn smaller.
-  const float margin = scene_.Count() > 0 ? scene_.Radius(0) * 2 : 1;
-  scene_center_ = (frame.min + frame.max) / 2;
-  scene_radius_ = (frame.max - frame.min).length() / 2 + margin;
+  // The root's bounding sphere holds every shape, shown or collapsed.
+  if (scene_.Count() > 0) {
+    scene_center_ = scene_.BoundCenter(0);
+    scene_radius_ = scene_.BoundRadius(0);
+  } else {
+    scene_center_ = QVector3D();
+    scene_radius_ = 1;
+  }
   CameraChanged();
 }
 
@@ -127,27 +125,67 @@ float SceneWidget::Focal() const {
          std::tan(qDegreesToRadians(camera_model_.FieldOfView) / 2);
 }
 
-void SceneWidget::ChooseDetail(bool afresh) {
-  if (!Ready()) return;
-  const QVector3D eye = camera_model_.Position();
-  const QVector3D ahead = camera_model_.Rotation().rotatedVector(QVector3D(0, 0, -1));
-  directories_->Choose(eye, ahead, Focal(), afresh);
-  files_->Choose(eye, ahead, Focal(), afresh);
-}
-
 void SceneWidget::CameraChanged() {
   if (!Ready()) return;
+  clip_near_ = camera_model_.ClipNear(scene_center_, scene_radius_);
   camera_->setProperty("fieldOfView", camera_model_.FieldOfView);
   camera_->setProperty("position", camera_model_.Position());
   camera_->setProperty("rotation", camera_model_.Rotation());
-  camera_->setProperty("clipNear", camera_model_.ClipNear(scene_center_, scene_radius_));
+  camera_->setProperty("clipNear", clip_near_);
   camera_->setProperty("clipFar", camera_model_.ClipFar(scene_center_, scene_radius_));
-  ChooseDetail();
+  Refill();
+}
+
+void SceneWidget::Refill() {
+  if (!Ready()) return;
+  lod_.Walk(scene_, ViewVolume(camera_model_, size(), clip_near_));
+  const auto n = static_cast<std::size_t>(scene_.Count());
+  if (detail_.size() != n) detail_.assign(n, DetailedShapes::kNoLevel);
+  directories_->Refill();
+  files_->Refill();
+  directories_drawn_ = 0;
+  files_drawn_ = 0;
+  for (const LevelOfDetail::Item& item : lod_.Items()) {
+    const std::int32_t i = item.node;
+    const bool directory = scene_.IsDirectory(i);
+    DetailedShapes& shapes = directory ? *directories_ : *files_;
+    std::uint8_t& level = detail_[static_cast<std::size_t>(i)];
+    level = shapes.Choose(item.pixels, level);
+    if (item.mark) {
+      // The subtree's bounding sphere itself, so that the mark covers no pixel that the
+      // subtree could not.
+      shapes.Add(level,
+                 ShapeEntry(scene_.BoundCenter(i), scene_.BoundRadius(i) / ConeScene::kSphereRadius,
+                            0, scene_.Color(i)));
+      continue;
+    }
+    shapes.Add(level, ShapeEntry(scene_.Position(i), scene_.Scale(i), scene_.ShapeAngle(i),
+                                 scene_.Color(i)));
+    ++(directory ? directories_drawn_ : files_drawn_);
+  }
+  QByteArray& points = lines_->Refill();
+  if (lines_shown_) {
+    static_assert(sizeof(QVector3D) == 3 * sizeof(float));
+    points.reserve(static_cast<qsizetype>(lod_.Lines().size() * 2 * sizeof(QVector3D)));
+    for (const std::int32_t i : lod_.Lines()) {
+      const QVector3D ends[2] = {scene_.Position(i), scene_.Position(scene_.Parent(i))};
+      points.append(reinterpret_cast<const char*>(ends), sizeof ends);
+    }
+  }
+  const QVector3D reach(scene_radius_, scene_radius_, scene_radius_);
+  lines_->Publish(scene_center_ - reach, scene_center_ + reach);
+  directories_->Publish();
+  files_->Publish();
+  emit FrameChanged();
 }
 
 void SceneWidget::FitAll(bool animate) {
   OrbitCamera fitted = camera_model_;
-  fitted.Fit(scene_.ShownSpheres(), size());
+  // A subtree much smaller than the tree counts by its bounding sphere: the fit comes out as
+  // close, from a list of a few thousand spheres rather than of every node.
+  constexpr float kOutline = 0.01f;
+  const float outline = scene_.Count() > 0 ? scene_.BoundRadius(0) * kOutline : 0;
+  fitted.Fit(scene_.ShownOutline(outline), size());
   if (animate) {
     StartFlight(fitted.Target, fitted.Distance);
   } else {
@@ -155,7 +193,6 @@ void SceneWidget::FitAll(bool animate) {
     camera_model_ = fitted;
     auto_fit_ = true;
     CameraChanged();
-    ChooseDetail(true);
   }
 }
 
@@ -209,8 +246,6 @@ QPointF SceneWidget::WhereShown(std::int32_t i) const {
 
 QImage SceneWidget::GrabFrame() { return grabFramebuffer(); }
 
-int SceneWidget::DirectoriesDrawn() const { return directories_ ? directories_->Count() : 0; }
-int SceneWidget::FilesDrawn() const { return files_ ? files_->Count() : 0; }
 int SceneWidget::LinePointsDrawn() const { return lines_ ? lines_->Count() : 0; }
 
 void SceneWidget::Point(QPointF pixel) {
@@ -337,7 +372,6 @@ void SceneWidget::resizeEvent(QResizeEvent* event) {
     FitAll();
   } else {
     CameraChanged();
-    ChooseDetail(true);
   }
 }
 
