@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <queue>
 
 namespace quorbel {
 
@@ -85,13 +86,13 @@ void ConeScene::SetTree(std::unique_ptr<TreeModel> tree, const FormulaSet& formu
     end = std::max(end, subtree_end_[Index(i)]);
   }
   if (!keep_state) {
-    collapsed_.assign(node_.size(), 0);
+    for (std::uint8_t& flags : flags_) flags &= kExpandedMask;
     turns_.clear();
     running_ = 0;
   } else {
     // A directory that has become a file or lost its children cannot stay collapsed.
     for (std::int32_t i = 0; i < n; ++i) {
-      if (!Expandable(i)) collapsed_[Index(i)] = 0;
+      if (!Expandable(i)) flags_[Index(i)] &= kExpandedMask;
     }
     std::erase_if(turns_, [this](const Turn& turn) { return !Expandable(turn.dir); });
     running_ = static_cast<int>(
@@ -112,13 +113,20 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
   parent_.resize(n);
   level_.resize(n);
   rest_.resize(n);
+  flags_.resize(n, 0);
   scale_by_level_.clear();
   for (std::size_t i = 0; i < n; ++i) {
     const PlacedNode& p = placed[i];
     node_[i] = p.Node;
     parent_[i] = p.Parent;
     level_[i] = p.Level;
-    rest_[i] = QVector3D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z));
+    flags_[i] = static_cast<std::uint8_t>((flags_[i] & kCollapsedFlag) |
+                                          (p.Node->Kind == kDirectory ? kDirectoryFlag : 0));
+    const float radius =
+        std::abs(static_cast<float>(p.Scale)) *
+        (p.Node->Kind == kDirectory ? kSphereRadius : kBoxHalfSide * std::sqrt(3.0f));
+    rest_[i] = QVector4D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z),
+                         radius);
     // The scale is a formula of the level alone.
     if (Index(p.Level) >= scale_by_level_.size()) {
       scale_by_level_.resize(Index(p.Level) + 1, 0.0f);
@@ -129,7 +137,7 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
 
 void ConeScene::ToggleCollapsed(std::int32_t i) {
   if (!Expandable(i)) return;
-  collapsed_[Index(i)] ^= 1;
+  flags_[Index(i)] ^= kCollapsedFlag;
 }
 
 bool ConeScene::Hidden(std::int32_t i) const {
@@ -140,7 +148,7 @@ bool ConeScene::Hidden(std::int32_t i) const {
 }
 
 void ConeScene::Reveal(std::int32_t i) {
-  for (std::int32_t p = Parent(i); p >= 0; p = Parent(p)) collapsed_[Index(p)] = 0;
+  for (std::int32_t p = Parent(i); p >= 0; p = Parent(p)) flags_[Index(p)] &= kExpandedMask;
 }
 
 const ConeScene::Turn* ConeScene::FindTurn(std::int32_t i) const {
@@ -195,7 +203,7 @@ void ConeScene::Place(bool turned_only) {
     if (turned_only && !turned_) return;
     // Everything at rest: where the layout puts it, and no second copy of the positions.
     turned_ = false;
-    std::vector<QVector3D>().swap(position_);
+    std::vector<QVector4D>().swap(position_);
     std::vector<float>().swap(shape_angle_);
     bound_.resize(node_.size());
     for (std::int32_t i = n; i-- > 0;) Bound(i);
@@ -227,10 +235,13 @@ void ConeScene::Place(bool turned_only) {
     const float c = static_cast<float>(std::cos(turn.angle));
     const float s = static_cast<float>(std::sin(turn.angle));
     const float angle = static_cast<float>(turn.angle);
-    const QVector3D pivot = position_[Index(d)];
+    const QVector4D pivot = position_[Index(d)];
     for (std::int32_t k = d + 1; k < end; ++k) {
-      const QVector3D v = position_[Index(k)] - pivot;
-      position_[Index(k)] = pivot + QVector3D(v.x(), c * v.y() - s * v.z(), s * v.y() + c * v.z());
+      QVector4D& p = position_[Index(k)];
+      const float y = p.y() - pivot.y();
+      const float z = p.z() - pivot.z();
+      p.setY(pivot.y() + c * y - s * z);
+      p.setZ(pivot.z() + s * y + c * z);
       shape_angle_[Index(k)] += angle;
     }
   }
@@ -277,10 +288,6 @@ void ConeScene::Bound(std::int32_t i) {
   bound_[Index(i)] = QVector4D(center, radius * (1 + 1e-6f));
 }
 
-float ConeScene::Radius(std::int32_t i) const {
-  return std::abs(Scale(i)) * (IsDirectory(i) ? kSphereRadius : kBoxHalfSide * std::sqrt(3.0f));
-}
-
 QVector3D ConeScene::Color(std::int32_t i) const {
   if (IsDirectory(i)) return {kDirectoryColor[0], kDirectoryColor[1], kDirectoryColor[2]};
   if (!style_.ColorLeaf) return {kFileColor[0], kFileColor[1], kFileColor[2]};
@@ -302,6 +309,7 @@ float ConeScene::HitDistance(std::int32_t i, QVector3D origin, QVector3D directi
 }
 
 std::int32_t ConeScene::Pick(QVector3D origin, QVector3D direction) const {
+  if (Count() == 0) return -1;
   const auto reach = [](QVector3D v) {
     return std::max({std::abs(v.x()), std::abs(v.y()), std::abs(v.z())});
   };
@@ -309,26 +317,44 @@ std::int32_t ConeScene::Pick(QVector3D origin, QVector3D direction) const {
   // is widened by more than that, so that it never misses a ray that meets a shape within.
   constexpr float kRounding = 1e-6f;
   const float origin_reach = reach(origin);
-  std::int32_t best = -1;
-  float best_t = std::numeric_limits<float>::max();
-  const std::int32_t n = Count();
-  for (std::int32_t i = 0; i < n;) {
+  const auto enter = [&](std::int32_t i) {
     const QVector4D& b = bound_[Index(i)];
     const QVector3D center = b.toVector3D();
     const float slack = kRounding * (origin_reach + reach(center) + b.w());
-    // Nothing within is met, or nothing sooner than the best so far; a tie goes to the node
-    // first in list order, which the best so far is.
-    const float enter = HitSphere(origin, direction, center, b.w() + slack);
-    if (enter < 0 || enter >= best_t) {
-      i = SubtreeEnd(i);
-      continue;
+    return HitSphere(origin, direction, center, b.w() + slack);
+  };
+  // Subtrees in the order the ray enters their spheres, nearest first: once the nearest left
+  // is entered no sooner than the best shape so far is met, nothing left can beat it. A tie
+  // goes to the node first in list order, as a pass over every node in that order finds it.
+  struct Subtree {
+    float enter;
+    std::int32_t node;
+    bool operator>(const Subtree& other) const {
+      return enter != other.enter ? enter > other.enter : node > other.node;
     }
+  };
+  std::priority_queue<Subtree, std::vector<Subtree>, std::greater<>> queue;
+  std::int32_t best = -1;
+  float best_t = std::numeric_limits<float>::max();
+  const auto beaten = [&](float t, std::int32_t i) {
+    return t > best_t || (t == best_t && i > best);
+  };
+  if (const float t = enter(0); t >= 0) queue.push({t, 0});
+  while (!queue.empty()) {
+    const Subtree top = queue.top();
+    queue.pop();
+    if (best >= 0 && beaten(top.enter, top.node)) break;
+    const std::int32_t i = top.node;
     const float t = HitDistance(i, origin, direction);
-    if (t >= 0 && t < best_t) {
+    if (t >= 0 && (best < 0 || !beaten(t, i))) {
       best_t = t;
       best = i;
     }
-    i = Collapsed(i) ? SubtreeEnd(i) : i + 1;
+    if (Collapsed(i)) continue;
+    for (std::int32_t c = i + 1; c < SubtreeEnd(i); c = SubtreeEnd(c)) {
+      const float t_child = enter(c);
+      if (t_child >= 0 && (best < 0 || !beaten(t_child, c))) queue.push({t_child, c});
+    }
   }
   return best;
 }

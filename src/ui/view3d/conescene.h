@@ -57,13 +57,13 @@ class ConeScene {
   std::int32_t Parent(std::int32_t i) const { return parent_[Index(i)]; }
   /// How deep `i` stands: 0 for the root.
   std::int32_t Level(std::int32_t i) const { return level_[Index(i)]; }
-  bool IsDirectory(std::int32_t i) const { return Node(i)->Kind == kDirectory; }
+  bool IsDirectory(std::int32_t i) const { return (flags_[Index(i)] & kDirectoryFlag) != 0; }
   /// A directory with children: the only kind that collapses or turns, as in the world.
-  bool Expandable(std::int32_t i) const { return IsDirectory(i) && Node(i)->ChildCount > 0; }
+  bool Expandable(std::int32_t i) const { return IsDirectory(i) && SubtreeEnd(i) > i + 1; }
   /// One past the last node of the subtree of `i`, in list order.
   std::int32_t SubtreeEnd(std::int32_t i) const { return subtree_end_[Index(i)]; }
 
-  bool Collapsed(std::int32_t i) const { return collapsed_[Index(i)] != 0; }
+  bool Collapsed(std::int32_t i) const { return (flags_[Index(i)] & kCollapsedFlag) != 0; }
   void ToggleCollapsed(std::int32_t i);
   /// Whether a collapsed directory above `i` hides it.
   bool Hidden(std::int32_t i) const;
@@ -80,9 +80,11 @@ class ConeScene {
   double Angle(std::int32_t i) const;
 
   /// Where node `i` stands now, every turning subtree turned.
-  QVector3D Position(std::int32_t i) const { return (turned_ ? position_ : rest_)[Index(i)]; }
+  QVector3D Position(std::int32_t i) const { return Sphere(i).toVector3D(); }
   /// The radius of a sphere around the shape of node `i`.
-  float Radius(std::int32_t i) const;
+  float Radius(std::int32_t i) const { return Sphere(i).w(); }
+  /// Both: the centre and radius of a sphere around the shape of node `i` where it stands now.
+  const QVector4D& Sphere(std::int32_t i) const { return (turned_ ? position_ : rest_)[Index(i)]; }
   /// Radians that the shape of node `i` has turned about X with the subtrees above it.
   float ShapeAngle(std::int32_t i) const { return turned_ ? shape_angle_[Index(i)] : 0.0f; }
   /// The scale of node `i`'s shape, as the world's Transform has it.
@@ -142,12 +144,17 @@ class ConeScene {
   std::vector<std::int32_t> level_;
   std::vector<std::int32_t> subtree_end_;
   std::vector<float> scale_by_level_;
-  std::vector<std::uint8_t> collapsed_;
-  // Every node where the layout puts it; while anything has turned, where it stands now and
-  // how far its shape has turned, else nothing.
-  std::vector<QVector3D> rest_;
+  // What a walk of a frame asks of every node, kept beside the others rather than read
+  // from the tree's nodes.
+  static constexpr std::uint8_t kDirectoryFlag = 1;
+  static constexpr std::uint8_t kCollapsedFlag = 2;
+  static constexpr auto kExpandedMask = static_cast<std::uint8_t>(~kCollapsedFlag);
+  std::vector<std::uint8_t> flags_;
+  // Every node's sphere where the layout puts it; while anything has turned, where it stands
+  // now and how far its shape has turned, else nothing.
+  std::vector<QVector4D> rest_;
   bool turned_ = false;
-  std::vector<QVector3D> position_;
+  std::vector<QVector4D> position_;
   std::vector<float> shape_angle_;
   std::vector<QVector4D> bound_;  // centre and radius
   std::vector<Turn> turns_;

@@ -34,24 +34,26 @@ ViewVolume::ViewVolume(const OrbitCamera& camera, QSize view, float clip_near)
   sec_x_ = std::sqrt(1 + tan_x_ * tan_x_);
   sec_y_ = std::sqrt(1 + tan_y_ * tan_y_);
   focal_ = static_cast<float>(view.height()) / 2 / tan_y_;
+  half_width_ = static_cast<float>(view.width()) / 2;
+  half_height_ = static_cast<float>(view.height()) / 2;
 }
 
 ViewVolume::Sight ViewVolume::See(QVector3D center, float radius) const {
   const QVector3D v = center - eye_;
+  const float depth = QVector3D::dotProduct(v, ahead_);
   const float x = QVector3D::dotProduct(v, right_);
   const float y = QVector3D::dotProduct(v, up_);
-  const float depth = QVector3D::dotProduct(v, ahead_);
   // Wholly in front of the near plane, or wholly beyond one of the four sides.
   const bool inside = depth + radius > near_ && std::abs(x) - depth * tan_x_ <= radius * sec_x_ &&
                       std::abs(y) - depth * tan_y_ <= radius * sec_y_;
-  const float room = depth * depth - radius * radius;
-  const float pixels = depth > radius && room > 0 ? radius * focal_ / std::sqrt(room)
-                                                  : std::numeric_limits<float>::infinity();
-  const float half_width = static_cast<float>(size_.width()) / 2;
-  const float half_height = static_cast<float>(size_.height()) / 2;
-  const float ahead = std::max(depth, std::numeric_limits<float>::min());
-  return {inside, pixels, depth, half_width * (1 + x / (ahead * tan_x_)),
-          half_height * (1 - y / (ahead * tan_y_))};
+  if (depth <= radius) {
+    return {inside, std::numeric_limits<float>::infinity(), depth, 0, 0};
+  }
+  const float across = 1 / depth;
+  // radius / sqrt(depth^2 - radius^2): the tangents from the eye, as a picture's radius.
+  const float pixels = radius * focal_ / std::sqrt(depth * depth - radius * radius);
+  return {inside, pixels, depth, half_width_ * (1 + x * across / tan_x_),
+          half_height_ * (1 - y * across / tan_y_)};
 }
 
 void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
@@ -59,6 +61,9 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   items_.clear();
   lines_.clear();
   line_levels_.clear();
+  line_cutoff_ = std::numeric_limits<std::int32_t>::max() - 1;
+  lines_taken_ = 0;
+  lines_next_ = 0;
   open_.clear();
   marks_ = 0;
   if (drawn_whole_.size() != static_cast<std::size_t>(n)) {
@@ -66,21 +71,18 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   }
   if (grid_size_ != view.Size()) {
     grid_size_ = view.Size();
-    grid_.assign(static_cast<std::size_t>(std::max(0, grid_size_.width() * grid_size_.height())),
-                 Dot{kNoDepth, {}});
+    const auto pixels =
+        static_cast<std::size_t>(std::max(0, grid_size_.width() * grid_size_.height()));
+    dot_depth_.assign(pixels, kNoDepth);
+    dot_.assign(pixels, Item{});
   }
   for (std::int32_t i = 0; i < n;) {
     while (!open_.empty() && i >= open_.back().end) open_.pop_back();
-    if (!open_.empty() && open_.back().lines) {
-      lines_.push_back(i);
-      const auto level = static_cast<std::size_t>(scene.Level(i));
-      if (line_levels_.size() <= level) line_levels_.resize(level + 1, 0);
-      ++line_levels_[level];
-    }
+    if (!open_.empty() && open_.back().lines) Line(i, scene.Level(i));
     const std::int32_t end = scene.SubtreeEnd(i);
     if (end == i + 1 || scene.Collapsed(i)) {
       // A leaf of the shown tree: its own shape, however small, stands for itself.
-      const ViewVolume::Sight own = view.See(scene.Position(i), scene.Radius(i));
+      const ViewVolume::Sight own = view.See(scene.Sphere(i));
       if (own.inside) Draw(i, own, false);
       i = end;
       continue;
@@ -101,17 +103,17 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
       continue;
     }
     drawn = kNodeByNode;
-    const ViewVolume::Sight own = view.See(scene.Position(i), scene.Radius(i));
+    const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
     open_.push_back({end, whole.pixels >= kLinePixels});
     ++i;
   }
   // The dots, and the pixels cleared for the next walk.
   for (const std::int32_t cell : dotted_) {
-    Dot& dot = grid_[static_cast<std::size_t>(cell)];
-    items_.push_back(dot.item);
-    marks_ += dot.item.mark ? 1 : 0;
-    dot.depth = kNoDepth;
+    const Item& dot = dot_[static_cast<std::size_t>(cell)];
+    items_.push_back(dot);
+    marks_ += dot.mark ? 1 : 0;
+    dot_depth_[static_cast<std::size_t>(cell)] = kNoDepth;
   }
   dotted_.clear();
   ChooseLines(scene);
@@ -123,30 +125,52 @@ void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool ma
     marks_ += mark ? 1 : 0;
     return;
   }
-  const int x = static_cast<int>(std::floor(sight.x));
-  const int y = static_cast<int>(std::floor(sight.y));
-  if (x < 0 || y < 0 || x >= grid_size_.width() || y >= grid_size_.height()) return;
+  // A dot whose middle is off the view is not drawn.
+  if (!(sight.x >= 0 && sight.y >= 0)) return;
+  const int x = static_cast<int>(sight.x);
+  const int y = static_cast<int>(sight.y);
+  if (x >= grid_size_.width() || y >= grid_size_.height()) return;
   const std::int32_t cell = y * grid_size_.width() + x;
-  Dot& dot = grid_[static_cast<std::size_t>(cell)];
-  if (dot.depth == kNoDepth) dotted_.push_back(cell);
-  if (sight.depth < dot.depth) dot = {sight.depth, {i, sight.pixels, mark}};
+  float& depth = dot_depth_[static_cast<std::size_t>(cell)];
+  if (depth == kNoDepth) dotted_.push_back(cell);
+  if (sight.depth < depth) {
+    depth = sight.depth;
+    dot_[static_cast<std::size_t>(cell)] = {i, sight.pixels, mark};
+  }
+}
+
+void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
+  const auto at = static_cast<std::size_t>(level);
+  if (line_levels_.size() <= at) line_levels_.resize(at + 1, 0);
+  ++line_levels_[at];
+  if (level <= line_cutoff_) {
+    ++lines_taken_;
+    // Too many lines: the deepest level taken goes to the next level's place.
+    while (lines_taken_ > kLineBudget) {
+      // No level deeper than those met holds lines.
+      line_cutoff_ = std::min(line_cutoff_, static_cast<std::int32_t>(line_levels_.size()) - 1);
+      lines_taken_ -= line_levels_[static_cast<std::size_t>(line_cutoff_)];
+      lines_next_ = line_levels_[static_cast<std::size_t>(line_cutoff_)];
+      --line_cutoff_;
+    }
+  } else if (level == line_cutoff_ + 1 && lines_next_ < kLineBudget - lines_taken_) {
+    ++lines_next_;
+  } else {
+    return;
+  }
+  lines_.push_back(i);
 }
 
 void LevelOfDetail::ChooseLines(const ConeScene& scene) {
-  if (lines_.size() <= static_cast<std::size_t>(kLineBudget)) return;
-  // The deepest level whose lines fit together with those above it, and how many of the next
-  // level's lines still fit, first in list order.
-  std::size_t deepest = 0;
-  int taken = 0;
-  while (deepest < line_levels_.size() && taken + line_levels_[deepest] <= kLineBudget) {
-    taken += line_levels_[deepest++];
-  }
-  int more = kLineBudget - taken;
+  if (line_cutoff_ >= static_cast<std::int32_t>(line_levels_.size())) return;
+  // Every line of the levels taken, and those of the next level that were kept first, as
+  // many as still fit.
+  int next = kLineBudget - lines_taken_;
   std::erase_if(lines_, [&](std::int32_t i) {
-    const auto level = static_cast<std::size_t>(scene.Level(i));
-    if (level < deepest) return false;
-    if (level > deepest || more == 0) return true;
-    --more;
+    const std::int32_t level = scene.Level(i);
+    if (level <= line_cutoff_) return false;
+    if (level > line_cutoff_ + 1 || next == 0) return true;
+    --next;
     return false;
   });
 }

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QVector3D>
+#include <QVector4D>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,7 @@ class ViewVolume {
     float x, y;    // where its centre shows, in pixels from the view's upper left corner
   };
   Sight See(QVector3D center, float radius) const;
+  Sight See(const QVector4D& sphere) const { return See(sphere.toVector3D(), sphere.w()); }
 
   QSize Size() const { return size_; }
 
@@ -48,6 +50,7 @@ class ViewVolume {
   float tan_x_, tan_y_;  // half the view's width and height at a depth of one
   float sec_x_, sec_y_;  // how much farther a sphere reaches across a side plane than along X, Y
   float focal_;
+  float half_width_, half_height_;
   float near_;
 };
 
@@ -85,6 +88,9 @@ class LevelOfDetail {
  private:
   // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.
   void Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark);
+  // Counts the line from `i` (at `level`) to its directory, and keeps it while it may still
+  // fit the budget.
+  void Line(std::int32_t i, std::int32_t level);
   // Takes the lines of the levels nearest the root while they fit the budget.
   void ChooseLines(const ConeScene& scene);
 
@@ -101,16 +107,18 @@ class LevelOfDetail {
     bool lines;
   };
   std::vector<Open> open_;
-  // The nearest dot on each pixel of the view, and the pixels that have one.
-  struct Dot {
-    float depth;
-    Item item;
-  };
+  // The depth of the nearest dot on each pixel of the view, that dot, and the pixels that
+  // have one.
   QSize grid_size_;
-  std::vector<Dot> grid_;
+  std::vector<float> dot_depth_;
+  std::vector<Item> dot_;
   std::vector<std::int32_t> dotted_;
-  // Lines that the walk met, and how many of them there are on each level.
+  // The lines that the walk met on each level. Levels below `line_cutoff_` take `lines_taken_`
+  // lines, within the budget; the next level's are kept, in list order, while they fit.
   std::vector<std::int32_t> line_levels_;
+  std::int32_t line_cutoff_ = 0;
+  int lines_taken_ = 0;
+  int lines_next_ = 0;
 };
 
 }  // namespace quorbel

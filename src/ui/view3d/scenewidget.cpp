@@ -25,6 +25,9 @@ constexpr float kDegreesPerPixel = 0.4f;  // of orbiting while dragging
 constexpr float kKeyDegrees = 5;
 constexpr float kKeyPanPixels = 24;
 constexpr float kZoomStep = 0.85f;  // per wheel notch or key press
+// Shapes of a smaller radius on the screen are drawn as dots of four pixels: as large, and one
+// corner to draw where the smallest mesh has a dozen.
+constexpr float kSpotPixels = 2.2f;
 
 void RegisterTypes() {
   static const bool registered = [] {
@@ -60,29 +63,42 @@ SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
     return;
   }
   root_ = rootObject();
-  NodeInstancing* spheres[4] = {RootProperty<NodeInstancing>(root_, "directories0"),
-                                RootProperty<NodeInstancing>(root_, "directories"),
-                                RootProperty<NodeInstancing>(root_, "directories1"),
-                                RootProperty<NodeInstancing>(root_, "directories2")};
-  NodeInstancing* boxes[3] = {RootProperty<NodeInstancing>(root_, "files0"),
-                              RootProperty<NodeInstancing>(root_, "files"),
-                              RootProperty<NodeInstancing>(root_, "files1")};
+  // Each kind of shape in its levels of detail: the level's instance table, the property
+  // that shows its model, and the least radius on the screen that takes it.
+  struct LevelNames {
+    const char* table;
+    const char* shown;
+    float from_pixels;
+  };
+  bool complete = true;
+  const auto level_list = [this, &complete](std::initializer_list<LevelNames> names) {
+    std::vector<DetailedShapes::Level> levels;
+    for (const LevelNames& name : names) {
+      auto* table = RootProperty<NodeInstancing>(root_, name.table);
+      complete = complete && table != nullptr;
+      levels.push_back({table, name.shown, name.from_pixels});
+    }
+    return levels;
+  };
+  constexpr float kDot = LevelOfDetail::kDotPixels;
+  std::vector<DetailedShapes::Level> spheres =
+      level_list({{"directories0", "directoriesShown0", 0},
+                  {"directoriesSpot", "directoriesSpotShown", kDot},
+                  {"directories", "directoriesShown", kSpotPixels},
+                  {"directories1", "directoriesShown1", 5},
+                  {"directories2", "directoriesShown2", 18}});
+  std::vector<DetailedShapes::Level> boxes = level_list({{"files0", "filesShown0", 0},
+                                                         {"filesSpot", "filesSpotShown", kDot},
+                                                         {"files", "filesShown", kSpotPixels},
+                                                         {"files1", "filesShown1", 4}});
   lines_ = RootProperty<LineGeometry>(root_, "lines");
   QObject* camera = RootProperty<QObject>(root_, "camera");
-  if (!spheres[0] || !spheres[1] || !spheres[2] || !boxes[0] || !boxes[1] || !lines_ || !camera) {
+  if (!complete || !lines_ || !camera) {
     problem_ = QStringLiteral("The 3D scene is incomplete.");
     return;
   }
-  directories_ = std::make_unique<DetailedShapes>(
-      root_, std::vector<DetailedShapes::Level>{
-                 {spheres[0], "directoriesShown0", 0},
-                 {spheres[1], "directoriesShown", LevelOfDetail::kDotPixels},
-                 {spheres[2], "directoriesShown1", 5},
-                 {spheres[3], "directoriesShown2", 18}});
-  files_ = std::make_unique<DetailedShapes>(
-      root_, std::vector<DetailedShapes::Level>{{boxes[0], "filesShown0", 0},
-                                                {boxes[1], "filesShown", LevelOfDetail::kDotPixels},
-                                                {boxes[2], "filesShown1", 4}});
+  directories_ = std::make_unique<DetailedShapes>(root_, std::move(spheres));
+  files_ = std::make_unique<DetailedShapes>(root_, std::move(boxes));
   camera_ = camera;
   // Underneath the scene, and where a frame has not been drawn yet: the world's slate sky.
   setClearColor(QColor::fromRgbF(0.15f, 0.21f, 0.33f));
