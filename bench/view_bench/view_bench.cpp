@@ -1,8 +1,11 @@
-// Figures of the 3D view on generated trees of 10,000 and 100,000 nodes, drawn under Xvfb by
-// Mesa's software renderer: time to the first frame once the tree is read, frames per second
-// while orbiting, and the time to find the node under the pointer; and beside them the time
-// view3dscene takes to its first frame of the same tree's world. Starts Xvfb itself when no
-// display is given, so that `make bench` runs it as it runs the others.
+// Figures of the 3D view on generated trees of 10,000, 100,000 and 1,000,000 nodes, drawn under
+// Xvfb by Mesa's software renderer: time to the first frame once the tree is read, frames per
+// second while orbiting and the shapes, dots and marks drawn in each, the time to find the node
+// under the pointer, and the peak memory that the view takes per node beyond the tree read;
+// and beside them the time view3dscene takes to its first frame of the 10,000 nodes' world.
+// Starts Xvfb itself when no display is given, so that `make bench` runs it as it runs the
+// others.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "core/tree_reader.h"
+#include "testing/source_tree_description.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewform.h"
 
@@ -31,69 +35,36 @@ namespace {
 // Set once the program runs under its own Xvfb, for itself and the children it starts.
 constexpr const char* kXvfbMark = "QUORBEL_VIEW_BENCH_XVFB";
 
-// A description of `n` entries shaped like a source tree: directories of 3 to 15 entries, a
-// quarter of them directories, as deep as the count takes it.
-std::string MakeDescription(int n) {
-  QRandomGenerator random(20240611);
-  struct Entry {
-    bool directory;
-    std::vector<int> children;
-  };
-  std::vector<Entry> entries{{true, {}}};
-  std::vector<int> open{0};
-  std::size_t next_open = 0;
-  while (static_cast<int>(entries.size()) < n && next_open < open.size()) {
-    const int dir = open[next_open++];
-    const int count = static_cast<int>(random.bounded(3, 16));
-    for (int k = 0; k < count && static_cast<int>(entries.size()) < n; ++k) {
-      const bool directory = random.bounded(4) == 0;
-      entries[static_cast<std::size_t>(dir)].children.push_back(static_cast<int>(entries.size()));
-      entries.push_back({directory, {}});
-      if (directory) open.push_back(static_cast<int>(entries.size()) - 1);
-    }
-    if (next_open == open.size() && static_cast<int>(entries.size()) < n) {
-      // Every directory is full: the last one takes a new directory to go on with.
-      entries[static_cast<std::size_t>(open.back())].children.push_back(
-          static_cast<int>(entries.size()));
-      entries.push_back({true, {}});
-      open.push_back(static_cast<int>(entries.size()) - 1);
-    }
+// Peak resident memory of this process so far, in bytes (VmHWM), or 0.
+double PeakBytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
   }
-  std::string text;
-  struct Frame {
-    int entry;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{{0, 0}};
-  text += "root [\n";
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    const Entry& dir = entries[static_cast<std::size_t>(top.entry)];
-    if (top.next == dir.children.size()) {
-      text += "]\n";
-      stack.pop_back();
-      continue;
-    }
-    const int child = dir.children[top.next++];
-    if (entries[static_cast<std::size_t>(child)].directory) {
-      text += "d" + std::to_string(child) + " [\n";
-      stack.push_back({child, 0});
-    } else {
-      text += "{ f" + std::to_string(child) + ".txt , #" +
-              std::to_string(random.bounded(1, 1 << 20)) + " }\n";
-    }
-  }
-  text += ";\n";
-  return text;
+  return 0;
 }
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+// Processor time of this process's every thread so far, in milliseconds: on a shared machine a
+// steadier measure of the work a frame takes than the time it waits for its turn.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 // One size in a process of its own, so that each first frame is a cold one: the QML engine
 // and the shaders are made anew, as when a user opens the view. Prints one line of figures.
 int MeasureOne(const QString& description) {
+  const double before_read = PeakBytes();
   QElapsedTimer read;
   read.start();
   auto tree = std::make_unique<TreeModel>();
@@ -105,6 +76,7 @@ int MeasureOne(const QString& description) {
   if (!ReadTreeFile(description.toStdString(), *tree, reporter)) return 1;
   const double read_ms = Ms(read);
   const auto nodes = static_cast<long>(tree->NodeCount());
+  const double after_read = PeakBytes();
 
   // From here to the first frame drawn in the window: the QML scene made, the tree laid out
   // and handed to it, the window shown, the shaders made and the frame drawn.
@@ -132,32 +104,35 @@ int MeasureOne(const QString& description) {
                  tree_ms - form_ms, first_ms - tree_ms);
   }
 
-  // Orbiting: each frame drawn turns the camera on for the next, for three seconds.
+  // Orbiting: each frame drawn turns the camera on for the next, once round the tree, so that
+  // every size is measured over the same views.
+  constexpr int kOrbitFrames = 120;
   frames = 0;
+  double drawn = 0;
+  double refill_ms = 0;
+  const double orbit_cpu = CpuMs();
   QElapsedTimer orbit;
   orbit.start();
-  while (orbit.elapsed() < 3000) {
-    scene.Camera().Orbit(2, 0);
+  for (int turn = 0; turn < kOrbitFrames && orbit.elapsed() < 120000; ++turn) {
+    scene.Camera().Orbit(360.0f / kOrbitFrames, 0);
+    QElapsedTimer refill;
+    refill.start();
     scene.CameraChanged();
+    refill_ms += Ms(refill);
+    drawn += scene.DirectoriesDrawn() + scene.FilesDrawn() + scene.MarksDrawn();
     const int before = frames;
-    while (frames == before && orbit.elapsed() < 6000) {
+    while (frames == before && orbit.elapsed() < 120000) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
   }
   const double fps = frames / (Ms(orbit) / 1000);
-
-  // The view already open, as after a Generate: the tree read again and shown anew, to its
-  // first frame.
-  auto again = std::make_unique<TreeModel>();
-  if (!ReadTreeFile(description.toStdString(), *again, reporter)) return 1;
-  QElapsedTimer warm;
-  warm.start();
-  frames = 0;
-  if (!form.ShowTree(std::move(again), DefaultSettings(), description + "#2")) return 1;
-  while (frames == 0 && warm.elapsed() < 60000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 1);
+  drawn /= kOrbitFrames;
+  if (qEnvironmentVariableIsSet("QUORBEL_VIEW_BENCH_STEPS")) {
+    std::fprintf(stderr,
+                 "orbiting: %.1f ms a frame to work out what to draw, %.1f ms of processor time "
+                 "a frame in all\n",
+                 refill_ms / kOrbitFrames, (CpuMs() - orbit_cpu) / kOrbitFrames);
   }
-  const double warm_ms = Ms(warm);
 
   // Pointing: the node under 1,000 pixels spread over the view.
   QRandomGenerator random(7);
@@ -174,8 +149,25 @@ int MeasureOne(const QString& description) {
     worst = std::max(worst, Ms(one));
   }
   const double pick_ms = Ms(pick) / kPicks;
-  std::printf("%ld %.1f %.1f %.2f %.3f %.3f %d %.1f\n", nodes, read_ms, first_ms, fps, pick_ms,
-              worst, hits, warm_ms);
+  // The view's peak, before a second tree is read beside the first.
+  const double view_bytes = (PeakBytes() - after_read) / static_cast<double>(nodes);
+  const double total_bytes = (PeakBytes() - before_read) / static_cast<double>(nodes);
+
+  // The view already open, as after a Generate: the tree read again and shown anew, to its
+  // first frame.
+  auto again = std::make_unique<TreeModel>();
+  if (!ReadTreeFile(description.toStdString(), *again, reporter)) return 1;
+  QElapsedTimer warm;
+  warm.start();
+  frames = 0;
+  if (!form.ShowTree(std::move(again), DefaultSettings(), description + "#2")) return 1;
+  while (frames == 0 && warm.elapsed() < 60000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  const double warm_ms = Ms(warm);
+
+  std::printf("%ld %.1f %.1f %.2f %.3f %.3f %d %.1f %.0f %.1f %.1f\n", nodes, read_ms, first_ms,
+              fps, pick_ms, worst, hits, warm_ms, drawn, view_bytes, total_bytes);
   return 0;
 }
 
@@ -184,6 +176,9 @@ struct Figures {
   double read_ms = 0, first_ms = 0, fps = 0, pick_ms = 0, pick_worst_ms = 0;
   int hits = 0;
   double warm_ms = 0;
+  double drawn = 0;        // shapes, dots and marks in a frame while orbiting
+  double view_bytes = 0;   // peak memory per node beyond the tree read
+  double total_bytes = 0;  // peak memory per node, the tree read and the window too
 };
 
 bool RunChild(const QString& self, const QString& description, Figures& f) {
@@ -192,9 +187,11 @@ bool RunChild(const QString& self, const QString& description, Figures& f) {
   child.start(self, {"--one", description});
   if (!child.waitForFinished(600000) || child.exitCode() != 0) return false;
   const QStringList v = QString::fromLatin1(child.readAllStandardOutput()).split(' ');
-  if (v.size() < 8) return false;
-  f = {v[0].toLong(),   v[1].toDouble(), v[2].toDouble(), v[3].toDouble(),
-       v[4].toDouble(), v[5].toDouble(), v[6].toInt(),    v[7].trimmed().toDouble()};
+  if (v.size() < 11) return false;
+  f = {v[0].toLong(),   v[1].toDouble(),           v[2].toDouble(),
+       v[3].toDouble(), v[4].toDouble(),           v[5].toDouble(),
+       v[6].toInt(),    v[7].toDouble(),           v[8].toDouble(),
+       v[9].toDouble(), v[10].trimmed().toDouble()};
   return true;
 }
 
@@ -222,15 +219,16 @@ int MeasureAll(const QString& self) {
   std::printf("3D view on %d cores (load average %.1f), Xvfb with Mesa's software renderer\n",
               QThread::idealThreadCount(), load[0]);
   std::printf("first frame: a new window once the tree is read; open: the view already open\n");
-  std::printf("%9s %9s %13s %12s %10s %9s %14s\n", "nodes", "read ms", "1st frame ms", "open ms",
-              "orbit fps", "pick ms", "pick worst ms");
+  std::printf("%9s %9s %13s %9s %10s %8s %9s %14s %11s %12s\n", "nodes", "read ms", "1st frame ms",
+              "open ms", "orbit fps", "drawn", "pick ms", "pick worst ms", "view B/node",
+              "total B/node");
   bool all_met = true;
   std::vector<Figures> figures;
-  for (int n : {10000, 100000}) {
+  for (int n : {10000, 100000, 1000000}) {
     const QString description = dir.filePath(QStringLiteral("tree%1.txt").arg(n));
     QFile file(description);
     if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(QByteArray::fromStdString(MakeDescription(n)));
+    file.write(QByteArray::fromStdString(testing_support::SourceTreeDescription(n)));
     file.close();
     Figures f;
     if (!RunChild(self, description, f)) {
@@ -238,18 +236,25 @@ int MeasureAll(const QString& self) {
       return 1;
     }
     figures.push_back(f);
-    std::printf("%9ld %9.1f %13.1f %12.1f %10.2f %9.3f %14.3f\n", f.nodes, f.read_ms, f.first_ms,
-                f.warm_ms, f.fps, f.pick_ms, f.pick_worst_ms);
+    std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f\n", f.nodes,
+                f.read_ms, f.first_ms, f.warm_ms, f.fps, f.drawn, f.pick_ms, f.pick_worst_ms,
+                f.view_bytes, f.total_bytes);
     std::fflush(stdout);
   }
   const Figures& small = figures[0];
   const Figures& big = figures[1];
+  const Figures& huge = figures[2];
   std::printf("aims: 10,000 first frame <= 500 ms %s; >= 10 fps %s\n",
               Verdict(small.first_ms <= 500), Verdict(small.fps >= 10));
-  std::printf("      100,000 first frame <= 2000 ms %s; >= 3 fps %s; pick < 5 ms %s\n",
-              Verdict(big.first_ms <= 2000), Verdict(big.fps >= 3), Verdict(big.pick_ms < 5));
-  all_met = small.first_ms <= 500 && small.fps >= 10 && big.first_ms <= 2000 && big.fps >= 3 &&
-            big.pick_ms < 5;
+  std::printf("      100,000 >= 30 fps %s\n", Verdict(big.fps >= 30));
+  std::printf(
+      "      1,000,000 first frame <= 3000 ms %s; >= 15 fps %s; pick <= 2 ms %s, worst <= 10 ms "
+      "%s; view <= 250 B/node %s\n",
+      Verdict(huge.first_ms <= 3000), Verdict(huge.fps >= 15), Verdict(huge.pick_ms <= 2),
+      Verdict(huge.pick_worst_ms <= 10), Verdict(huge.view_bytes <= 250));
+  all_met = small.first_ms <= 500 && small.fps >= 10 && big.fps >= 30 && huge.first_ms <= 3000 &&
+            huge.fps >= 15 && huge.pick_ms <= 2 && huge.pick_worst_ms <= 10 &&
+            huge.view_bytes <= 250;
 
   // The same 10,000 nodes as a world, in view3dscene, against the whole quorbel program.
   const QString bin = QStringLiteral(QUORBEL_BINARY_DIR "/bin");

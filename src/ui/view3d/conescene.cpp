@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <queue>
 
 #include "ui/view3d/sizetext.h"
 
@@ -12,32 +13,13 @@ namespace quorbel {
 
 namespace {
 
-// One instance table entry as QQuick3DInstancing::InstanceTableEntry lays it out: three rows
-// of a 3 x 4 transform, the colour, and data for custom materials.
-struct Entry {
-  float rows[3][4];
-  float color[4];
-  float data[4];
-};
-static_assert(sizeof(Entry) == ConeScene::kEntryBytes);
-
-// The renderer takes instance colours as linear light; the world's colours are the screen's.
-float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-
-// The transform of a shape scaled by `s`, turned by `angle` about X and standing at `p`.
-Entry MakeEntry(QVector3D p, float s, float angle, QVector3D color) {
-  const float c = std::cos(angle) * s;
-  const float n = std::sin(angle) * s;
-  return {{{s, 0, 0, p.x()}, {0, c, -n, p.y()}, {0, n, c, p.z()}},
-          {Linear(color.x()), Linear(color.y()), Linear(color.z()), 1},
-          {0, 0, 0, 0}};
-}
-
 // The distance along the unit ray to where it first enters the sphere, or -1.
 float HitSphere(QVector3D origin, QVector3D direction, QVector3D center, float radius) {
   const QVector3D oc = center - origin;
   const float along = QVector3D::dotProduct(oc, direction);
-  const float across2 = oc.lengthSquared() - along * along;
+  // Across the ray from a cross product, not as a difference of squares, which loses every
+  // digit for a small sphere seen from afar.
+  const float across2 = QVector3D::crossProduct(oc, direction).lengthSquared();
   const float r2 = radius * radius;
   if (across2 > r2) return -1;
   const float half = std::sqrt(r2 - across2);
@@ -90,131 +72,228 @@ void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet&
                         const Style& style, bool keep_state) {
   // Laid out before anything changes, so that an overflow keeps the last tree.
   std::vector<PlacedNode> placed = LayOutTree(*tree, Placement(formulas));
-  keep_state = keep_state && placed.size() == placed_.size();
+  keep_state = keep_state && static_cast<std::int32_t>(placed.size()) == Count();
   tree_ = std::move(tree);
   style_ = style;
-  placed_ = std::move(placed);
-  if (!keep_state) {
-    collapsed_.assign(placed_.size(), 0);
-    turn_.assign(placed_.size(), Turn{});
-    turning_ = 0;
-  }
-  subtree_end_.resize(placed_.size());
-  for (std::size_t i = 0; i < placed_.size(); ++i) {
-    subtree_end_[i] = static_cast<std::int32_t>(i + 1);
-  }
+  TakeLayout(placed);
+  // The layout's records are three times the size of what the view keeps of them.
+  std::vector<PlacedNode>().swap(placed);
+  const std::int32_t n = Count();
+  subtree_end_.resize(node_.size());
+  for (std::int32_t i = 0; i < n; ++i) subtree_end_[Index(i)] = i + 1;
   // Children follow their directory in list order, so one backward pass carries each
   // subtree's end up to its directory.
-  for (std::size_t i = placed_.size(); i-- > 1;) {
-    std::int32_t& end = subtree_end_[Index(placed_[i].Parent)];
-    end = std::max(end, subtree_end_[i]);
+  for (std::int32_t i = n; i-- > 1;) {
+    std::int32_t& end = subtree_end_[Index(Parent(i))];
+    end = std::max(end, subtree_end_[Index(i)]);
   }
-  if (keep_state) {
+  if (!keep_state) {
+    for (std::uint8_t& flags : flags_) flags &= kExpandedMask;
+    turns_.clear();
+    running_ = 0;
+  } else {
     // A directory that has become a file or lost its children cannot stay collapsed.
-    for (std::int32_t i = 0; i < Count(); ++i) {
-      if (!Expandable(i)) {
-        collapsed_[Index(i)] = 0;
-        if (turn_[Index(i)].running) --turning_;
-        turn_[Index(i)] = Turn{};
-      }
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (!Expandable(i)) flags_[Index(i)] &= kExpandedMask;
     }
+    std::erase_if(turns_, [this](const Turn& turn) { return !Expandable(turn.dir); });
+    running_ = static_cast<int>(
+        std::count_if(turns_.begin(), turns_.end(), [](const Turn& t) { return t.running; }));
   }
   Place();
 }
 
 void ConeScene::LayOut(const FormulaSet& formulas) {
   if (tree_ == nullptr) return;
-  placed_ = LayOutTree(*tree_, Placement(formulas));
+  TakeLayout(LayOutTree(*tree_, Placement(formulas)));
   Place();
+}
+
+void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
+  const std::size_t n = placed.size();
+  node_.resize(n);
+  parent_.resize(n);
+  level_.resize(n);
+  rest_.resize(n);
+  flags_.resize(n, 0);
+  scale_by_level_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const PlacedNode& p = placed[i];
+    node_[i] = p.Node;
+    parent_[i] = p.Parent;
+    level_[i] = p.Level;
+    flags_[i] = static_cast<std::uint8_t>((flags_[i] & kCollapsedFlag) |
+                                          (p.Node->Kind == kDirectory ? kDirectoryFlag : 0));
+    const float radius =
+        std::abs(static_cast<float>(p.Scale)) *
+        (p.Node->Kind == kDirectory ? kSphereRadius : kBoxHalfSide * std::sqrt(3.0f));
+    rest_[i] = QVector4D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z),
+                         radius);
+    // The scale is a formula of the level alone.
+    if (Index(p.Level) >= scale_by_level_.size()) {
+      scale_by_level_.resize(Index(p.Level) + 1, 0.0f);
+      scale_by_level_[Index(p.Level)] = static_cast<float>(p.Scale);
+    }
+  }
 }
 
 void ConeScene::ToggleCollapsed(std::int32_t i) {
   if (!Expandable(i)) return;
-  collapsed_[Index(i)] ^= 1;
+  flags_[Index(i)] ^= kCollapsedFlag;
 }
 
 bool ConeScene::Hidden(std::int32_t i) const {
-  for (std::int32_t p = Placed(i).Parent; p >= 0; p = Placed(p).Parent) {
+  for (std::int32_t p = Parent(i); p >= 0; p = Parent(p)) {
     if (Collapsed(p)) return true;
   }
   return false;
 }
 
 void ConeScene::Reveal(std::int32_t i) {
-  for (std::int32_t p = Placed(i).Parent; p >= 0; p = Placed(p).Parent) collapsed_[Index(p)] = 0;
+  for (std::int32_t p = Parent(i); p >= 0; p = Parent(p)) flags_[Index(p)] &= kExpandedMask;
+}
+
+const ConeScene::Turn* ConeScene::FindTurn(std::int32_t i) const {
+  const auto it =
+      std::lower_bound(turns_.begin(), turns_.end(), i,
+                       [](const Turn& turn, std::int32_t dir) { return turn.dir < dir; });
+  return it != turns_.end() && it->dir == i ? &*it : nullptr;
+}
+
+bool ConeScene::Turning(std::int32_t i) const {
+  const Turn* turn = FindTurn(i);
+  return turn != nullptr && turn->running;
+}
+
+double ConeScene::Angle(std::int32_t i) const {
+  const Turn* turn = FindTurn(i);
+  return turn != nullptr ? turn->angle : 0.0;
 }
 
 void ConeScene::ToggleTurning(std::int32_t i, double now) {
   if (!Expandable(i)) return;
-  Turn& turn = turn_[Index(i)];
-  if (turn.running) {
+  auto it = std::lower_bound(turns_.begin(), turns_.end(), i,
+                             [](const Turn& turn, std::int32_t dir) { return turn.dir < dir; });
+  if (it == turns_.end() || it->dir != i) it = turns_.insert(it, Turn{i});
+  if (it->running) {
     Advance(now);
-    --turning_;
+    --running_;
   } else {
-    ++turning_;
+    ++running_;
   }
-  turn.running = !turn.running;
-  turn.since = now;
+  it->running = !it->running;
+  it->since = now;
 }
 
 void ConeScene::Advance(double now) {
-  if (turning_ == 0) return;
+  if (running_ == 0) return;
   constexpr double kFullTurn = 2 * std::numbers::pi;
-  for (Turn& turn : turn_) {
+  for (Turn& turn : turns_) {
     if (!turn.running) continue;
     // As the world's script does: only the time that passes while turning counts.
     turn.angle = std::fmod(turn.angle + (now - turn.since) * style_.RotateSpeed, kFullTurn);
     turn.since = now;
   }
-  Place();
+  Place(true);
 }
 
-void ConeScene::Place() {
-  const std::size_t n = placed_.size();
-  positions_.resize(n);
-  frame_angle_.assign(n, 0.0f);
-  // Every turn is about an axis parallel to X, so the turns above a node add up to one angle,
-  // and a child stands at its directory plus its own offset turned by that angle.
-  std::vector<double> angle(n, 0.0);
-  std::vector<double> x(n), y(n), z(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const PlacedNode& node = placed_[i];
-    if (node.Parent < 0) {
-      x[i] = node.X;
-      y[i] = node.Y;
-      z[i] = node.Z;
-    } else {
-      const std::size_t p = Index(node.Parent);
-      const double a = angle[p] + turn_[p].angle;
-      angle[i] = a;
-      x[i] = x[p] + placed_[p].ConeX;
-      if (a == 0) {
-        y[i] = y[p] + node.LocalY;
-        z[i] = z[p] + node.LocalZ;
-      } else {
-        const double c = std::cos(a);
-        const double s = std::sin(a);
-        y[i] = y[p] + c * node.LocalY - s * node.LocalZ;
-        z[i] = z[p] + s * node.LocalY + c * node.LocalZ;
+void ConeScene::Place(bool turned_only) {
+  const std::int32_t n = Count();
+  const bool any =
+      std::any_of(turns_.begin(), turns_.end(), [](const Turn& turn) { return turn.angle != 0; });
+  if (!any) {
+    if (turned_only && !turned_) return;
+    // Everything at rest: where the layout puts it, and no second copy of the positions.
+    turned_ = false;
+    std::vector<QVector4D>().swap(position_);
+    std::vector<float>().swap(shape_angle_);
+    bound_.resize(node_.size());
+    for (std::int32_t i = n; i-- > 0;) Bound(i);
+    return;
+  }
+  if (!turned_ || !turned_only) {
+    position_ = rest_;
+    shape_angle_.assign(node_.size(), 0.0f);
+    turned_only = turned_only && turned_;
+    turned_ = true;
+  }
+  // Every turn is about an axis parallel to X through its directory, so turns compose in
+  // list order: an outer subtree turns whole, then the subtrees within it about their
+  // directories where they now stand. Each subtree that turns starts from rest at its top.
+  std::vector<std::int32_t> tops;
+  std::int32_t top_end = 0;
+  for (const Turn& turn : turns_) {
+    const std::int32_t d = turn.dir;
+    const std::int32_t end = SubtreeEnd(d);
+    if (d >= top_end) {
+      tops.push_back(d);
+      top_end = end;
+      if (turned_only) {
+        std::copy(rest_.begin() + d + 1, rest_.begin() + end, position_.begin() + d + 1);
+        std::fill(shape_angle_.begin() + d + 1, shape_angle_.begin() + end, 0.0f);
       }
     }
-    positions_[i] =
-        QVector3D(static_cast<float>(x[i]), static_cast<float>(y[i]), static_cast<float>(z[i]));
-    frame_angle_[i] = static_cast<float>(angle[i]);
+    if (turn.angle == 0) continue;
+    const float c = static_cast<float>(std::cos(turn.angle));
+    const float s = static_cast<float>(std::sin(turn.angle));
+    const float angle = static_cast<float>(turn.angle);
+    const QVector4D pivot = position_[Index(d)];
+    for (std::int32_t k = d + 1; k < end; ++k) {
+      QVector4D& p = position_[Index(k)];
+      const float y = p.y() - pivot.y();
+      const float z = p.z() - pivot.z();
+      p.setY(pivot.y() + c * y - s * z);
+      p.setZ(pivot.z() + s * y + c * z);
+      shape_angle_[Index(k)] += angle;
+    }
+  }
+  bound_.resize(node_.size());
+  if (!turned_only) {
+    for (std::int32_t i = n; i-- > 0;) Bound(i);
+    return;
+  }
+  // Only what turned moved: its spheres, and those of the directories above it.
+  for (const std::int32_t top : tops) {
+    for (std::int32_t i = SubtreeEnd(top); i-- > top;) Bound(i);
+    for (std::int32_t p = Parent(top); p >= 0; p = Parent(p)) Bound(p);
   }
 }
 
-QVector3D ConeScene::Position(std::int32_t i) const { return positions_[Index(i)]; }
-
-float ConeScene::Radius(std::int32_t i) const {
-  const float scale = static_cast<float>(Placed(i).Scale);
-  return std::abs(scale) * (IsDirectory(i) ? kSphereRadius : kBoxHalfSide * std::sqrt(3.0f));
+void ConeScene::Bound(std::int32_t i) {
+  const QVector3D own = Position(i);
+  const float own_radius = Radius(i);
+  const std::int32_t end = SubtreeEnd(i);
+  if (end == i + 1) {
+    bound_[Index(i)] = QVector4D(own, own_radius);
+    return;
+  }
+  // Centred in the box around the node's shape and its children's spheres, which sits close
+  // to the smallest sphere for the discs and rings that a cone tree's subtrees make.
+  QVector3D lo = own - QVector3D(own_radius, own_radius, own_radius);
+  QVector3D hi = own + QVector3D(own_radius, own_radius, own_radius);
+  for (std::int32_t c = i + 1; c < end; c = SubtreeEnd(c)) {
+    const QVector4D& b = bound_[Index(c)];
+    const QVector3D r(b.w(), b.w(), b.w());
+    const QVector3D center = b.toVector3D();
+    lo = QVector3D(std::min(lo.x(), center.x() - r.x()), std::min(lo.y(), center.y() - r.y()),
+                   std::min(lo.z(), center.z() - r.z()));
+    hi = QVector3D(std::max(hi.x(), center.x() + r.x()), std::max(hi.y(), center.y() + r.y()),
+                   std::max(hi.z(), center.z() + r.z()));
+  }
+  const QVector3D center = (lo + hi) / 2;
+  float radius = (own - center).length() + own_radius;
+  for (std::int32_t c = i + 1; c < end; c = SubtreeEnd(c)) {
+    const QVector4D& b = bound_[Index(c)];
+    radius = std::max(radius, (b.toVector3D() - center).length() + b.w());
+  }
+  // A little over, so that rounding never leaves a child's sphere poking out.
+  bound_[Index(i)] = QVector4D(center, radius * (1 + 1e-6f));
 }
 
 QVector3D ConeScene::Color(std::int32_t i) const {
   if (IsDirectory(i)) return {kDirectoryColor[0], kDirectoryColor[1], kDirectoryColor[2]};
   if (!style_.ColorLeaf) return {kFileColor[0], kFileColor[1], kFileColor[2]};
-  const std::int64_t size = Placed(i).Node->Info.Size;
+  const std::int64_t size = Node(i)->Info.Size;
   const std::int64_t max = tree_->MaxFileSize;
   const auto channel = [&](double c0, double c1) {
     return std::clamp(static_cast<float>(LeafChannel(c0, c1, size, max, style_.LogColor)), 0.0f,
@@ -224,67 +303,61 @@ QVector3D ConeScene::Color(std::int32_t i) const {
           channel(style_.Blue0, style_.Blue1)};
 }
 
-void ConeScene::Fill(Frame& frame) const {
-  std::vector<Entry> dirs;
-  std::vector<Entry> files;
-  std::vector<QVector3D> lines;
-  const std::int32_t n = Count();
-  frame.directory_spheres.clear();
-  frame.file_spheres.clear();
-  lines.reserve(static_cast<std::size_t>(n) * 2);
-  QVector3D lo(0, 0, 0);
-  QVector3D hi(0, 0, 0);
-  if (n > 0) lo = hi = Position(0);
-  for (std::int32_t i = 0; i < n;) {
-    const PlacedNode& node = placed_[Index(i)];
-    const QVector3D p = positions_[Index(i)];
-    const float scale = static_cast<float>(node.Scale);
-    (IsDirectory(i) ? dirs : files)
-        .push_back(MakeEntry(p, scale, frame_angle_[Index(i)], Color(i)));
-    (IsDirectory(i) ? frame.directory_spheres : frame.file_spheres).emplace_back(p, Radius(i));
-    if (node.Parent >= 0) {
-      lines.push_back(p);
-      lines.push_back(positions_[Index(node.Parent)]);
-      lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
-      hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
-    }
-    i = Collapsed(i) ? SubtreeEnd(i) : i + 1;
-  }
-  const auto bytes = [](const auto& v) {
-    using T = typename std::decay_t<decltype(v)>::value_type;
-    return QByteArray(reinterpret_cast<const char*>(v.data()),
-                      static_cast<qsizetype>(v.size() * sizeof(T)));
-  };
-  static_assert(sizeof(QVector3D) == 3 * sizeof(float));
-  frame.directories = bytes(dirs);
-  frame.directory_count = static_cast<int>(dirs.size());
-  frame.files = bytes(files);
-  frame.file_count = static_cast<int>(files.size());
-  frame.lines = bytes(lines);
-  frame.line_points = static_cast<int>(lines.size());
-  frame.min = lo;
-  frame.max = hi;
+float ConeScene::HitDistance(std::int32_t i, QVector3D origin, QVector3D direction) const {
+  const QVector3D p = Position(i);
+  const float scale = std::abs(Scale(i));
+  if (IsDirectory(i)) return HitSphere(origin, direction, p, kSphereRadius * scale);
+  if (HitSphere(origin, direction, p, kBoxHalfSide * 1.7321f * scale) < 0) return -1;
+  return HitBox(origin, direction, p, kBoxHalfSide * scale, ShapeAngle(i));
 }
 
 std::int32_t ConeScene::Pick(QVector3D origin, QVector3D direction) const {
+  if (Count() == 0) return -1;
+  const auto reach = [](QVector3D v) {
+    return std::max({std::abs(v.x()), std::abs(v.y()), std::abs(v.z())});
+  };
+  // Rounding in the sums of a ray test grows with the size of the numbers: a bounding sphere
+  // is widened by more than that, so that it never misses a ray that meets a shape within.
+  constexpr float kRounding = 1e-6f;
+  const float origin_reach = reach(origin);
+  const auto enter = [&](std::int32_t i) {
+    const QVector4D& b = bound_[Index(i)];
+    const QVector3D center = b.toVector3D();
+    const float slack = kRounding * (origin_reach + reach(center) + b.w());
+    return HitSphere(origin, direction, center, b.w() + slack);
+  };
+  // Subtrees in the order the ray enters their spheres, nearest first: once the nearest left
+  // is entered no sooner than the best shape so far is met, nothing left can beat it. A tie
+  // goes to the node first in list order, as a pass over every node in that order finds it.
+  struct Subtree {
+    float enter;
+    std::int32_t node;
+    bool operator>(const Subtree& other) const {
+      return enter != other.enter ? enter > other.enter : node > other.node;
+    }
+  };
+  std::priority_queue<Subtree, std::vector<Subtree>, std::greater<>> queue;
   std::int32_t best = -1;
   float best_t = std::numeric_limits<float>::max();
-  const std::int32_t n = Count();
-  for (std::int32_t i = 0; i < n;) {
-    const PlacedNode& node = placed_[Index(i)];
-    const QVector3D p = positions_[Index(i)];
-    const float scale = std::abs(static_cast<float>(node.Scale));
-    float t = -1;
-    if (node.Node->Kind == kDirectory) {
-      t = HitSphere(origin, direction, p, kSphereRadius * scale);
-    } else if (HitSphere(origin, direction, p, kBoxHalfSide * 1.7321f * scale) >= 0) {
-      t = HitBox(origin, direction, p, kBoxHalfSide * scale, frame_angle_[Index(i)]);
-    }
-    if (t >= 0 && t < best_t) {
+  const auto beaten = [&](float t, std::int32_t i) {
+    return t > best_t || (t == best_t && i > best);
+  };
+  if (const float t = enter(0); t >= 0) queue.push({t, 0});
+  while (!queue.empty()) {
+    const Subtree top = queue.top();
+    queue.pop();
+    if (best >= 0 && beaten(top.enter, top.node)) break;
+    const std::int32_t i = top.node;
+    const float t = HitDistance(i, origin, direction);
+    if (t >= 0 && (best < 0 || !beaten(t, i))) {
       best_t = t;
       best = i;
     }
-    i = Collapsed(i) ? SubtreeEnd(i) : i + 1;
+    if (Collapsed(i)) continue;
+    for (std::int32_t c = i + 1; c < SubtreeEnd(i); c = SubtreeEnd(c)) {
+      const float t_child = enter(c);
+      if (t_child >= 0 && (best < 0 || !beaten(t_child, c))) queue.push({t_child, c});
+    }
   }
   return best;
 }
@@ -292,7 +365,21 @@ std::int32_t ConeScene::Pick(QVector3D origin, QVector3D direction) const {
 std::vector<QVector4D> ConeScene::ShownSpheres() const {
   std::vector<QVector4D> spheres;
   for (std::int32_t i = 0; i < Count(); i = Collapsed(i) ? SubtreeEnd(i) : i + 1) {
-    spheres.emplace_back(positions_[Index(i)], Radius(i));
+    spheres.emplace_back(Position(i), Radius(i));
+  }
+  return spheres;
+}
+
+std::vector<QVector4D> ConeScene::ShownOutline(float radius) const {
+  std::vector<QVector4D> spheres;
+  for (std::int32_t i = 0; i < Count();) {
+    if (BoundRadius(i) <= radius) {
+      spheres.push_back(bound_[Index(i)]);
+      i = SubtreeEnd(i);
+      continue;
+    }
+    spheres.emplace_back(Position(i), Radius(i));
+    i = Collapsed(i) ? SubtreeEnd(i) : i + 1;
   }
   return spheres;
 }
@@ -305,7 +392,7 @@ std::int32_t ConeScene::Find(const QString& text, std::int32_t after) const {
   std::int32_t holding = -1;
   for (std::int32_t k = 1; k <= n; ++k) {
     const std::int32_t i = ((after < 0 ? -1 : after) + k) % n;
-    const std::string_view name = placed_[Index(i)].Node->Info.Name;
+    const std::string_view name = Node(i)->Info.Name;
     if (EqualNoCase(name, w)) return i;
     if (holding < 0 && HoldsNoCase(name, w)) holding = i;
   }
@@ -313,7 +400,7 @@ std::int32_t ConeScene::Find(const QString& text, std::int32_t after) const {
 }
 
 QString ConeScene::HeadUpText(std::int32_t i, const QString& unit) const {
-  const TFileInfo& info = Placed(i).Node->Info;
+  const TFileInfo& info = Node(i)->Info;
   QString text = QString::fromUtf8(info.Name.data(), static_cast<qsizetype>(info.Name.size()));
   if (IsAutoSizeUnit(unit)) {
     return text + QStringLiteral("   ") + QString::fromStdString(HumanSize(info.Size));

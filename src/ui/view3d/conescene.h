@@ -1,10 +1,14 @@
 // What the 3D view shows of a tree: every node where the world file puts it, which
 // directories are collapsed or turning, and where each shown node stands at a moment. Holds
 // no Qt Quick objects, so that the picture's numbers can be tested and measured alone.
+//
+// A million nodes must fit, so every fact about a node is one entry of a flat array indexed by
+// the node's place in list order (pre-order); names and sizes stay in the tree's own storage.
+// The tree is its own hierarchy of bounding spheres: each node keeps a sphere around its whole
+// subtree, which lets a frame or a ray skip what it cannot meet.
 #ifndef QUORBEL_UI_VIEW3D_CONESCENE_H_
 #define QUORBEL_UI_VIEW3D_CONESCENE_H_
 
-#include <QByteArray>
 #include <QString>
 #include <QVector3D>
 #include <QVector4D>
@@ -46,67 +50,67 @@ class ConeScene {
   void LayOut(const FormulaSet& formulas);
   void SetStyle(const Style& style) { style_ = style; }
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(placed_.size()); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(node_.size()); }
   const TreeModel* Tree() const { return tree_.get(); }
-  const PlacedNode& Placed(std::int32_t i) const { return placed_[Index(i)]; }
-  /// The tree's node shown as `i`: its name, size and kind.
-  const TNode* Node(std::int32_t i) const { return Placed(i).Node; }
-  /// The directory of `i`, or -1 for the root.
-  std::int32_t Parent(std::int32_t i) const { return Placed(i).Parent; }
-  /// 0 for the root.
-  std::int32_t Level(std::int32_t i) const { return Placed(i).Level; }
-  bool IsDirectory(std::int32_t i) const { return Placed(i).Node->Kind == kDirectory; }
+  /// The tree's own node `i`: its name, size, kind and number of children.
+  const TNode* Node(std::int32_t i) const { return node_[Index(i)]; }
+  /// The directory of `i`; -1 for the root.
+  std::int32_t Parent(std::int32_t i) const { return parent_[Index(i)]; }
+  /// How deep `i` stands: 0 for the root.
+  std::int32_t Level(std::int32_t i) const { return level_[Index(i)]; }
+  bool IsDirectory(std::int32_t i) const { return (flags_[Index(i)] & kDirectoryFlag) != 0; }
   /// A directory with children: the only kind that collapses or turns, as in the world.
-  bool Expandable(std::int32_t i) const { return IsDirectory(i) && Placed(i).Node->ChildCount > 0; }
+  bool Expandable(std::int32_t i) const { return IsDirectory(i) && SubtreeEnd(i) > i + 1; }
   /// One past the last node of the subtree of `i`, in list order.
   std::int32_t SubtreeEnd(std::int32_t i) const { return subtree_end_[Index(i)]; }
 
-  bool Collapsed(std::int32_t i) const { return collapsed_[Index(i)] != 0; }
+  bool Collapsed(std::int32_t i) const { return (flags_[Index(i)] & kCollapsedFlag) != 0; }
   void ToggleCollapsed(std::int32_t i);
   /// Whether a collapsed directory above `i` hides it.
   bool Hidden(std::int32_t i) const;
   /// Expands every directory above `i`.
   void Reveal(std::int32_t i);
 
-  bool Turning(std::int32_t i) const { return turn_[Index(i)].running; }
+  bool Turning(std::int32_t i) const;
   /// Starts or stops the subtree of `i` turning at `now` (seconds on any steady clock).
   void ToggleTurning(std::int32_t i, double now);
-  bool AnyTurning() const { return turning_ > 0; }
+  bool AnyTurning() const { return running_ > 0; }
   /// Turns every running subtree on to `now`.
   void Advance(double now);
   /// Radians that the subtree of directory `i` has turned about its axis.
-  double Angle(std::int32_t i) const { return turn_[Index(i)].angle; }
+  double Angle(std::int32_t i) const;
 
   /// Where node `i` stands now, every turning subtree turned.
-  QVector3D Position(std::int32_t i) const;
+  QVector3D Position(std::int32_t i) const { return Sphere(i).toVector3D(); }
   /// The radius of a sphere around the shape of node `i`.
-  float Radius(std::int32_t i) const;
+  float Radius(std::int32_t i) const { return Sphere(i).w(); }
+  /// Both: the centre and radius of a sphere around the shape of node `i` where it stands now.
+  const QVector4D& Sphere(std::int32_t i) const { return (turned_ ? position_ : rest_)[Index(i)]; }
+  /// Radians that the shape of node `i` has turned about X with the subtrees above it.
+  float ShapeAngle(std::int32_t i) const { return turned_ ? shape_angle_[Index(i)] : 0.0f; }
+  /// The scale of node `i`'s shape, as the world's Transform has it.
+  float Scale(std::int32_t i) const { return scale_by_level_[Index(Level(i))]; }
   /// The colour of node `i`'s shape, 0 to 1.
   QVector3D Color(std::int32_t i) const;
 
-  /// The nodes shown, for the renderer: one instance table entry (three rows of the shape's
-  /// transform, the colour and a spare row, as QQuick3DInstancing takes them) per shown
-  /// directory and per shown file, and two points per connection line.
-  static constexpr int kEntryBytes = 80;
-  struct Frame {
-    QByteArray directories;
-    int directory_count = 0;
-    std::vector<QVector4D> directory_spheres;  // centre and radius of each directory
-    QByteArray files;
-    int file_count = 0;
-    std::vector<QVector4D> file_spheres;
-    QByteArray lines;  // three floats per point
-    int line_points = 0;
-    QVector3D min, max;  // bounds of the line points
-  };
-  void Fill(Frame& frame) const;
+  /// A sphere around every shape of the subtree of `i` where it stands now, collapsed or not;
+  /// for a file, or a directory without children, the node's own sphere.
+  QVector3D BoundCenter(std::int32_t i) const { return bound_[Index(i)].toVector3D(); }
+  float BoundRadius(std::int32_t i) const { return bound_[Index(i)].w(); }
 
-  /// The shown node nearest the origin of the ray `origin` + t `direction` (t > 0, a unit
-  /// direction) whose sphere it meets, or -1.
+  /// How far along the ray `origin` + t `direction` (t >= 0, a unit direction) it first meets
+  /// the shape of node `i`, or -1 when it misses.
+  float HitDistance(std::int32_t i, QVector3D origin, QVector3D direction) const;
+  /// The shown node whose shape the ray meets nearest its origin (on a tie the first in list
+  /// order), or -1. Descends the bounding spheres: the cost goes with the subtrees the ray
+  /// passes through, not with the size of the tree.
   std::int32_t Pick(QVector3D origin, QVector3D direction) const;
 
   /// The position and radius of every shown node.
   std::vector<QVector4D> ShownSpheres() const;
+  /// Spheres that hold every shown node, fewer than ShownSpheres: the bounding sphere of each
+  /// largest subtree whose bound is no wider than `radius`, each other shown node's own.
+  std::vector<QVector4D> ShownOutline(float radius) const;
 
   /// The first node after `after` (from the root, round to it again) whose name holds `text`,
   /// ignoring case; a name equal to it wins over one that merely holds it. -1 when none.
@@ -117,25 +121,45 @@ class ConeScene {
 
  private:
   static std::size_t Index(std::int32_t i) { return static_cast<std::size_t>(i); }
-  // Recomputes positions_ and frame_angle_ from the layout and the angles.
-  void Place();
+  // Takes the nodes' places, levels and scales from a layout.
+  void TakeLayout(const std::vector<PlacedNode>& placed);
+  // Brings positions, shape angles and bounding spheres up to date with the layout and the
+  // angles: everywhere, or with `turned_only` only in the subtrees that turn and above them.
+  void Place(bool turned_only = false);
+  // Recomputes the bounding sphere of `i` from its own sphere and its children's.
+  void Bound(std::int32_t i);
 
+  // A directory whose subtree turns or has turned; kept in list order, few as they are.
   struct Turn {
+    std::int32_t dir = 0;
     bool running = false;
     double angle = 0;
     double since = 0;  // when the angle was last brought up to date
   };
+  const Turn* FindTurn(std::int32_t i) const;
 
   std::shared_ptr<const TreeModel> tree_;
   Style style_;
-  std::vector<PlacedNode> placed_;
+  std::vector<const TNode*> node_;
+  std::vector<std::int32_t> parent_;
+  std::vector<std::int32_t> level_;
   std::vector<std::int32_t> subtree_end_;
-  std::vector<std::uint8_t> collapsed_;
-  std::vector<Turn> turn_;
-  int turning_ = 0;
-  // Every node's position now, and the angle its shape has turned by its directories.
-  std::vector<QVector3D> positions_;
-  std::vector<float> frame_angle_;
+  std::vector<float> scale_by_level_;
+  // What a walk of a frame asks of every node, kept beside the others rather than read
+  // from the tree's nodes.
+  static constexpr std::uint8_t kDirectoryFlag = 1;
+  static constexpr std::uint8_t kCollapsedFlag = 2;
+  static constexpr auto kExpandedMask = static_cast<std::uint8_t>(~kCollapsedFlag);
+  std::vector<std::uint8_t> flags_;
+  // Every node's sphere where the layout puts it; while anything has turned, where it stands
+  // now and how far its shape has turned, else nothing.
+  std::vector<QVector4D> rest_;
+  bool turned_ = false;
+  std::vector<QVector4D> position_;
+  std::vector<float> shape_angle_;
+  std::vector<QVector4D> bound_;  // centre and radius
+  std::vector<Turn> turns_;
+  int running_ = 0;
 };
 
 }  // namespace quorbel

@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <utility>
 
-#include "ui/view3d/conescene.h"
 #include "ui/view3d/nodeinstancing.h"
 
 namespace quorbel {
@@ -13,63 +12,37 @@ namespace {
 
 // How far past a boundary of pixels a shape must go to change its level.
 constexpr float kMargin = 1.2f;
-// Changes of level that wait until there are more: up to one shape in this many.
-constexpr std::size_t kFewOutOf = 200;
 
 }  // namespace
 
 DetailedShapes::DetailedShapes(QObject* root, std::vector<Level> levels)
     : root_(root), levels_(std::move(levels)) {}
 
-void DetailedShapes::SetShapes(QByteArray table, std::vector<QVector4D> spheres, QVector3D eye,
-                               QVector3D ahead, float focal) {
-  table_ = std::move(table);
-  spheres_ = std::move(spheres);
-  Choose(eye, ahead, focal, true);
+std::uint8_t DetailedShapes::Choose(float pixels, std::uint8_t previous) const {
+  std::size_t level = 0;
+  while (level + 1 < levels_.size() && pixels >= levels_[level + 1].from_pixels) ++level;
+  if (previous >= levels_.size() || level == previous) return static_cast<std::uint8_t>(level);
+  const bool clear = level > previous ? pixels >= levels_[level].from_pixels * kMargin
+                                      : pixels * kMargin < levels_[previous].from_pixels;
+  return clear ? static_cast<std::uint8_t>(level) : previous;
 }
 
-void DetailedShapes::Choose(QVector3D eye, QVector3D ahead, float focal, bool force) {
-  const std::size_t n = spheres_.size();
-  const std::size_t levels = levels_.size();
-  const bool had = !force && chosen_.size() == n;
-  std::vector<std::uint8_t> chosen(n, 0);
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const QVector4D& s = spheres_[i];
-    const float depth = QVector3D::dotProduct(s.toVector3D() - eye, ahead);
-    const float pixels = depth > 0 ? s.w() * focal / depth : 0;
-    std::size_t level = 0;
-    while (level + 1 < levels && pixels >= levels_[level + 1].from_pixels) ++level;
-    if (had && level != chosen_[i]) {
-      // A shape near a boundary keeps its level until well past it, so that turning the
-      // camera does not send shapes to and fro.
-      const std::size_t old = chosen_[i];
-      const bool clear = level > old ? pixels >= levels_[level].from_pixels * kMargin
-                                     : pixels * kMargin < levels_[old].from_pixels;
-      if (!clear) level = old;
-    }
-    chosen[i] = static_cast<std::uint8_t>(level);
-    if (had && level != chosen_[i]) ++changed;
-  }
-  // Refilling every table costs a frame's time; a few shapes a little too coarse or too fine
-  // for a while cost nothing that shows.
-  if (had && changed * kFewOutOf <= n) return;
-  chosen_ = std::move(chosen);
-  std::vector<QByteArray> tables(levels);
-  std::vector<int> counts(levels, 0);
-  for (std::uint8_t level : chosen_) ++counts[level];
-  for (std::size_t level = 0; level < levels; ++level) {
-    tables[level].reserve(counts[level] * ConeScene::kEntryBytes);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    tables[chosen_[i]].append(
-        table_.constData() + static_cast<qsizetype>(i) * ConeScene::kEntryBytes,
-        ConeScene::kEntryBytes);
-  }
-  for (std::size_t level = 0; level < levels; ++level) {
+void DetailedShapes::Refill() {
+  count_ = 0;
+  for (const Level& level : levels_) level.instancing->Refill();
+}
+
+void DetailedShapes::Add(std::uint8_t level, const InstanceEntry& entry) {
+  // Refill() handed out the table now being filled; asking again would empty it.
+  levels_[level].instancing->Filling().append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  ++count_;
+}
+
+void DetailedShapes::Publish() {
+  for (const Level& level : levels_) {
+    level.instancing->Publish();
     // An instanced model with no instances would be drawn once, uninstanced: hidden instead.
-    root_->setProperty(levels_[level].shown, counts[level] > 0);
-    levels_[level].instancing->SetTable(std::move(tables[level]), counts[level]);
+    root_->setProperty(level.shown, level.instancing->Count() > 0);
   }
 }
 

@@ -1,18 +1,23 @@
 #include "ui/view3d/linegeometry.h"
 
-#include <utility>
-
 namespace quorbel {
 
+namespace {
+
+constexpr int kPointBytes = 3 * sizeof(float);
+
+}  // namespace
+
 LineGeometry::LineGeometry(QQuick3DObject* parent) : QQuick3DGeometry(parent) {
-  setStride(3 * sizeof(float));
+  setStride(kPointBytes);
   setPrimitiveType(PrimitiveType::Lines);
   addAttribute(Attribute::PositionSemantic, 0, Attribute::F32Type);
 }
 
-void LineGeometry::SetPoints(QByteArray points, int count, QVector3D min, QVector3D max) {
-  count_ = count;
-  setVertexData(std::move(points));
+void LineGeometry::Publish(QVector3D min, QVector3D max) {
+  const QByteArray& points = points_.Current();
+  count_ = static_cast<int>(points.size() / kPointBytes);
+  setVertexData(points);
   setBounds(min, max);
   update();
 }

@@ -1,12 +1,28 @@
-// The instance table of one kind of node shape, filled from C++ whenever the shown nodes
-// change: one draw call for every directory, and one for every file.
+// The instance table of one kind and detail of node shape, filled from C++ for every frame
+// whose picture changes: one draw call for all the shapes in it.
 #ifndef QUORBEL_UI_VIEW3D_NODEINSTANCING_H_
 #define QUORBEL_UI_VIEW3D_NODEINSTANCING_H_
 
 #include <QByteArray>
+#include <QVector3D>
 #include <QtQuick3D/QQuick3DInstancing>
 
+#include "ui/view3d/doublebuffer.h"
+
 namespace quorbel {
+
+/// One entry of an instance table as QQuick3DInstancing::InstanceTableEntry lays it out:
+/// three rows of a 3 x 4 transform, the colour in linear light, and data for custom materials.
+struct InstanceEntry {
+  float rows[3][4];
+  float color[4];
+  float data[4];
+};
+static_assert(sizeof(InstanceEntry) == sizeof(QQuick3DInstancing::InstanceTableEntry));
+
+/// The entry of a shape scaled by `scale`, turned by `angle` about X and standing at `at`, in
+/// `color` (the screen's, 0 to 1).
+InstanceEntry ShapeEntry(QVector3D at, float scale, float angle, QVector3D color);
 
 class NodeInstancing : public QQuick3DInstancing {
   Q_OBJECT
@@ -14,15 +30,19 @@ class NodeInstancing : public QQuick3DInstancing {
  public:
   explicit NodeInstancing(QQuick3DObject* parent = nullptr);
 
-  /// Takes `count` entries laid out as QQuick3DInstancing::InstanceTableEntry.
-  void SetTable(QByteArray table, int count);
+  /// The table for the next frame, emptied: append InstanceEntry records, then Publish.
+  QByteArray& Refill() { return tables_.Refill(); }
+  /// The table being filled.
+  QByteArray& Filling() { return tables_.Current(); }
+  /// Hands the table last filled to the renderer.
+  void Publish();
   int Count() const { return count_; }
 
  protected:
   QByteArray getInstanceBuffer(int* instanceCount) override;
 
  private:
-  QByteArray table_;
+  DoubleBuffer tables_;
   int count_ = 0;
 };
 

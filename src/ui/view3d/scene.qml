@@ -8,10 +8,12 @@ Item {
     id: root
     property alias camera: camera
     property alias directories0: directories0
+    property alias directoriesSpot: directoriesSpot
     property alias directories: directories
     property alias directories1: directories1
     property alias directories2: directories2
     property alias files0: files0
+    property alias filesSpot: filesSpot
     property alias files: files
     property alias files1: files1
     property alias lines: lines
@@ -20,10 +22,12 @@ Item {
     property bool smoothEdges: false
     property alias linesShown: lineModel.visible
     property alias directoriesShown0: directoryPoints.visible
+    property alias directoriesSpotShown: directorySpots.visible
     property alias directoriesShown: directoryModel.visible
     property alias directoriesShown1: directoryModel1.visible
     property alias directoriesShown2: directoryModel2.visible
     property alias filesShown0: filePoints.visible
+    property alias filesSpotShown: fileSpots.visible
     property alias filesShown: fileModel.visible
     property alias filesShown1: fileModel1.visible
 
@@ -57,13 +61,20 @@ Item {
             brightness: 0.35
         }
 
-        // Directories in four levels of detail, chosen by how large each shows: a sphere of
-        // a few pixels needs no more than twenty faces, and one of a pixel is a dot.
+        // Directories in five levels of detail, chosen by how large each shows: a sphere of
+        // a few pixels needs no more than twenty faces, one of a pixel or two is a dot of
+        // four pixels, and one of a pixel a dot of two.
         Model {
             id: directoryPoints
             geometry: ShapeGeometry { shape: ShapeGeometry.Point }
             instancing: NodeInstancing { id: directories0 }
             materials: pointMaterial
+        }
+        Model {
+            id: directorySpots
+            geometry: ShapeGeometry { shape: ShapeGeometry.Point }
+            instancing: NodeInstancing { id: directoriesSpot }
+            materials: spotMaterial
         }
         Model {
             id: directoryModel
@@ -89,7 +100,7 @@ Item {
             specularAmount: 0.35
             specularRoughness: 0.35
         }
-        // Files in three: far away a point, then a box of eight corners whose faces shade
+        // Files in four: far away dots, then a box of eight corners whose faces shade
         // smoothly.
         Model {
             id: filePoints
@@ -97,12 +108,25 @@ Item {
             instancing: NodeInstancing { id: files0 }
             materials: pointMaterial
         }
-        // A shape of a pixel or two: a dot of its colour, unlit.
+        Model {
+            id: fileSpots
+            geometry: ShapeGeometry { shape: ShapeGeometry.Point }
+            instancing: NodeInstancing { id: filesSpot }
+            materials: spotMaterial
+        }
+        // A shape of a pixel or two: a dot of its colour, unlit, one corner to draw where the
+        // smallest mesh has a dozen and twenty faces.
         DefaultMaterial {
             id: pointMaterial
             lighting: DefaultMaterial.NoLighting
             diffuseColor: "white"
             pointSize: 2
+        }
+        DefaultMaterial {
+            id: spotMaterial
+            lighting: DefaultMaterial.NoLighting
+            diffuseColor: "white"
+            pointSize: 4
         }
         Model {
             id: fileModel

@@ -26,8 +26,9 @@ constexpr float kDegreesPerPixel = 0.4f;  // of orbiting while dragging
 constexpr float kKeyDegrees = 5;
 constexpr float kKeyPanPixels = 24;
 constexpr float kZoomStep = 0.85f;  // per wheel notch or key press
-// Shapes of a smaller radius on the screen are drawn as dots of two pixels.
-constexpr float kDotPixels = 1.2f;
+// Shapes of a smaller radius on the screen are drawn as dots of four pixels: as large, and one
+// corner to draw where the smallest mesh has a dozen.
+constexpr float kSpotPixels = 2.2f;
 
 void RegisterTypes() {
   static const bool registered = [] {
@@ -63,28 +64,42 @@ SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
     return;
   }
   root_ = rootObject();
-  NodeInstancing* spheres[4] = {RootProperty<NodeInstancing>(root_, "directories0"),
-                                RootProperty<NodeInstancing>(root_, "directories"),
-                                RootProperty<NodeInstancing>(root_, "directories1"),
-                                RootProperty<NodeInstancing>(root_, "directories2")};
-  NodeInstancing* boxes[3] = {RootProperty<NodeInstancing>(root_, "files0"),
-                              RootProperty<NodeInstancing>(root_, "files"),
-                              RootProperty<NodeInstancing>(root_, "files1")};
+  // Each kind of shape in its levels of detail: the level's instance table, the property
+  // that shows its model, and the least radius on the screen that takes it.
+  struct LevelNames {
+    const char* table;
+    const char* shown;
+    float from_pixels;
+  };
+  bool complete = true;
+  const auto level_list = [this, &complete](std::initializer_list<LevelNames> names) {
+    std::vector<DetailedShapes::Level> levels;
+    for (const LevelNames& name : names) {
+      auto* table = RootProperty<NodeInstancing>(root_, name.table);
+      complete = complete && table != nullptr;
+      levels.push_back({table, name.shown, name.from_pixels});
+    }
+    return levels;
+  };
+  constexpr float kDot = LevelOfDetail::kDotPixels;
+  std::vector<DetailedShapes::Level> spheres =
+      level_list({{"directories0", "directoriesShown0", 0},
+                  {"directoriesSpot", "directoriesSpotShown", kDot},
+                  {"directories", "directoriesShown", kSpotPixels},
+                  {"directories1", "directoriesShown1", 5},
+                  {"directories2", "directoriesShown2", 18}});
+  std::vector<DetailedShapes::Level> boxes = level_list({{"files0", "filesShown0", 0},
+                                                         {"filesSpot", "filesSpotShown", kDot},
+                                                         {"files", "filesShown", kSpotPixels},
+                                                         {"files1", "filesShown1", 4}});
   lines_ = RootProperty<LineGeometry>(root_, "lines");
   QObject* camera = RootProperty<QObject>(root_, "camera");
-  if (!spheres[0] || !spheres[1] || !spheres[2] || !boxes[0] || !boxes[1] || !lines_ || !camera) {
+  if (!complete || !lines_ || !camera) {
     problem_ = QStringLiteral("The 3D scene is incomplete.");
     return;
   }
-  directories_ = std::make_unique<DetailedShapes>(
-      root_, std::vector<DetailedShapes::Level>{{spheres[0], "directoriesShown0", 0},
-                                                {spheres[1], "directoriesShown", kDotPixels},
-                                                {spheres[2], "directoriesShown1", 5},
-                                                {spheres[3], "directoriesShown2", 18}});
-  files_ = std::make_unique<DetailedShapes>(
-      root_, std::vector<DetailedShapes::Level>{{boxes[0], "filesShown0", 0},
-                                                {boxes[1], "filesShown", kDotPixels},
-                                                {boxes[2], "filesShown1", 4}});
+  directories_ = std::make_unique<DetailedShapes>(root_, std::move(spheres));
+  files_ = std::make_unique<DetailedShapes>(root_, std::move(boxes));
   camera_ = camera;
   // Underneath the scene, and where a frame has not been drawn yet: the world's slate sky.
   setClearColor(QColor::fromRgbF(0.15f, 0.21f, 0.33f));
@@ -94,7 +109,10 @@ SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
 SceneWidget::~SceneWidget() = default;
 
 void SceneWidget::SetLinesShown(bool shown) {
-  if (root_ != nullptr) root_->setProperty("linesShown", shown);
+  if (root_ == nullptr || shown == lines_shown_) return;
+  lines_shown_ = shown;
+  root_->setProperty("linesShown", shown);
+  Refill();
 }
 
 void SceneWidget::SetAntialiasing(bool on) {
@@ -108,18 +126,14 @@ void SceneWidget::Moved() {
 
 void SceneWidget::SceneChanged() {
   if (!Ready()) return;
-  ConeScene::Frame frame;
-  scene_.Fill(frame);
-  const QVector3D eye = camera_model_.Position();
-  const QVector3D ahead = camera_model_.Rotation().rotatedVector(QVector3D(0, 0, -1));
-  directories_->SetShapes(std::move(frame.directories), std::move(frame.directory_spheres), eye,
-                          ahead, Focal());
-  files_->SetShapes(std::move(frame.files), std::move(frame.file_spheres), eye, ahead, Focal());
-  lines_->SetPoints(std::move(frame.lines), frame.line_points, frame.min, frame.max);
-  // The root's shape is the largest there is, as every level is drawn smaller.
-  const float margin = scene_.Count() > 0 ? scene_.Radius(0) * 2 : 1;
-  scene_center_ = (frame.min + frame.max) / 2;
-  scene_radius_ = (frame.max - frame.min).length() / 2 + margin;
+  // The root's bounding sphere holds every shape, shown or collapsed.
+  if (scene_.Count() > 0) {
+    scene_center_ = scene_.BoundCenter(0);
+    scene_radius_ = scene_.BoundRadius(0);
+  } else {
+    scene_center_ = QVector3D();
+    scene_radius_ = 1;
+  }
   CameraChanged();
 }
 
@@ -128,28 +142,67 @@ float SceneWidget::Focal() const {
          std::tan(qDegreesToRadians(camera_model_.FieldOfView) / 2);
 }
 
-void SceneWidget::ChooseDetail(bool afresh) {
-  if (!Ready()) return;
-  const QVector3D eye = camera_model_.Position();
-  const QVector3D ahead = camera_model_.Rotation().rotatedVector(QVector3D(0, 0, -1));
-  directories_->Choose(eye, ahead, Focal(), afresh);
-  files_->Choose(eye, ahead, Focal(), afresh);
-}
-
 void SceneWidget::CameraChanged() {
   if (!Ready()) return;
+  clip_near_ = camera_model_.ClipNear(scene_center_, scene_radius_);
   camera_->setProperty("fieldOfView", camera_model_.FieldOfView);
   camera_->setProperty("position", camera_model_.Position());
   camera_->setProperty("rotation", camera_model_.Rotation());
-  camera_->setProperty("clipNear", camera_model_.ClipNear(scene_center_, scene_radius_));
+  camera_->setProperty("clipNear", clip_near_);
   camera_->setProperty("clipFar", camera_model_.ClipFar(scene_center_, scene_radius_));
-  ChooseDetail();
+  Refill();
+}
+
+void SceneWidget::Refill() {
+  if (!Ready()) return;
+  lod_.Walk(scene_, ViewVolume(camera_model_, size(), clip_near_));
+  const auto n = static_cast<std::size_t>(scene_.Count());
+  if (detail_.size() != n) detail_.assign(n, DetailedShapes::kNoLevel);
+  directories_->Refill();
+  files_->Refill();
+  directories_drawn_ = 0;
+  files_drawn_ = 0;
+  for (const LevelOfDetail::Item& item : lod_.Items()) {
+    const std::int32_t i = item.node;
+    const bool directory = scene_.IsDirectory(i);
+    DetailedShapes& shapes = directory ? *directories_ : *files_;
+    std::uint8_t& level = detail_[static_cast<std::size_t>(i)];
+    level = shapes.Choose(item.pixels, level);
+    if (item.mark) {
+      // The subtree's bounding sphere itself, so that the mark covers no pixel that the
+      // subtree could not.
+      shapes.Add(level,
+                 ShapeEntry(scene_.BoundCenter(i), scene_.BoundRadius(i) / ConeScene::kSphereRadius,
+                            0, scene_.Color(i)));
+      continue;
+    }
+    shapes.Add(level, ShapeEntry(scene_.Position(i), scene_.Scale(i), scene_.ShapeAngle(i),
+                                 scene_.Color(i)));
+    ++(directory ? directories_drawn_ : files_drawn_);
+  }
+  QByteArray& points = lines_->Refill();
+  if (lines_shown_) {
+    static_assert(sizeof(QVector3D) == 3 * sizeof(float));
+    points.reserve(static_cast<qsizetype>(lod_.Lines().size() * 2 * sizeof(QVector3D)));
+    for (const std::int32_t i : lod_.Lines()) {
+      const QVector3D ends[2] = {scene_.Position(i), scene_.Position(scene_.Parent(i))};
+      points.append(reinterpret_cast<const char*>(ends), sizeof ends);
+    }
+  }
+  const QVector3D reach(scene_radius_, scene_radius_, scene_radius_);
+  lines_->Publish(scene_center_ - reach, scene_center_ + reach);
+  directories_->Publish();
+  files_->Publish();
   emit FrameChanged();
 }
 
 void SceneWidget::FitAll(bool animate) {
   OrbitCamera fitted = camera_model_;
-  fitted.Fit(scene_.ShownSpheres(), size());
+  // A subtree much smaller than the tree counts by its bounding sphere: the fit comes out as
+  // close, from a list of a few thousand spheres rather than of every node.
+  constexpr float kOutline = 0.01f;
+  const float outline = scene_.Count() > 0 ? scene_.BoundRadius(0) * kOutline : 0;
+  fitted.Fit(scene_.ShownOutline(outline), size());
   if (animate) {
     StartFlight(fitted.Target, fitted.Distance);
   } else {
@@ -157,7 +210,6 @@ void SceneWidget::FitAll(bool animate) {
     camera_model_ = fitted;
     auto_fit_ = true;
     CameraChanged();
-    ChooseDetail(true);
   }
 }
 
@@ -211,8 +263,6 @@ QPointF SceneWidget::WhereShown(std::int32_t i) const {
 
 QImage SceneWidget::GrabFrame() { return grabFramebuffer(); }
 
-int SceneWidget::DirectoriesDrawn() const { return directories_ ? directories_->Count() : 0; }
-int SceneWidget::FilesDrawn() const { return files_ ? files_->Count() : 0; }
 int SceneWidget::LinePointsDrawn() const { return lines_ ? lines_->Count() : 0; }
 
 void SceneWidget::PointAgain() {
@@ -359,7 +409,6 @@ void SceneWidget::resizeEvent(QResizeEvent* event) {
     FitAll();
   } else {
     CameraChanged();
-    ChooseDetail(true);
   }
 }
 

@@ -1,6 +1,8 @@
 // The 3D picture of a tree and the mouse and keys that move about it: Qt Quick 3D draws the
-// scene from instance tables that this widget fills from its ConeScene; pointing, collapsing
-// and turning are worked out here against the same numbers, not asked of the renderer.
+// scene from instance tables that this widget fills from its ConeScene, with what a walk of
+// the tree finds the camera can show; pointing, collapsing and turning are worked out here
+// against the same numbers, not asked of the renderer. Nothing is done between changes: an
+// idle view costs no work.
 #ifndef QUORBEL_UI_VIEW3D_SCENEWIDGET_H_
 #define QUORBEL_UI_VIEW3D_SCENEWIDGET_H_
 
@@ -11,8 +13,10 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ui/view3d/conescene.h"
+#include "ui/view3d/levelofdetail.h"
 #include "ui/view3d/orbitcamera.h"
 
 class QLabel;
@@ -51,7 +55,7 @@ class SceneWidget : public QQuickWidget {
 
   /// After the scene's nodes changed: fills the tables and lines again.
   void SceneChanged();
-  /// After the camera moved.
+  /// After the camera moved: what shows, and how finely, is worked out again.
   void CameraChanged();
   /// Takes in every shown node; with `animate`, glides there. Without, the view stays fitted
   /// through changes of its size until the camera is moved.
@@ -67,15 +71,21 @@ class SceneWidget : public QQuickWidget {
   QPointF WhereShown(std::int32_t i) const;
   /// Renders one frame now and returns it.
   QImage GrabFrame();
-  /// Pixels on the screen per unit of the scene at a depth of one unit.
-  float Focal() const;
   /// Asks again which node is under the pointer, after the picture moved beneath it.
   void PointAgain();
 
-  /// What the last frame drew: instances of each shape and line points.
-  int DirectoriesDrawn() const;
-  int FilesDrawn() const;
+  /// What the last frame drew: shapes of directories and of files, each standing for its
+  /// node, marks each standing for a whole subtree too small to show node by node, and line
+  /// points.
+  int DirectoriesDrawn() const { return directories_drawn_; }
+  int FilesDrawn() const { return files_drawn_; }
+  int MarksDrawn() const { return lod_.Marks(); }
   int LinePointsDrawn() const;
+  /// What the last frame drew, in list order (see LevelOfDetail).
+  const std::vector<LevelOfDetail::Item>& Drawn() const { return lod_.Items(); }
+
+  /// Pixels per unit of length at a depth of one unit from the camera.
+  float Focal() const;
 
  signals:
   /// The pointer came onto node `i`, or off every node (-1).
@@ -88,7 +98,7 @@ class SceneWidget : public QQuickWidget {
   void DoubleClicked(std::int32_t i);
   /// A right click without a drag, at `global` on the screen, on node `i` or on none (-1).
   void ContextMenuAsked(std::int32_t i, const QPoint& global);
-  /// The camera or the shown nodes changed: what is on the screen where.
+  /// The picture was worked out anew: the camera moved, or the scene changed.
   void FrameChanged();
 
  protected:
@@ -108,9 +118,8 @@ class SceneWidget : public QQuickWidget {
   void Tick();
   void StartFlight(QVector3D target, float distance);
   void UpdateTicking();
-  // Hands each shown shape to the mesh of the detail that its size on the screen needs; with
-  // `afresh`, as if nothing had been chosen before.
-  void ChooseDetail(bool afresh = false);
+  // Walks the tree for what the camera shows and fills the tables and lines with it.
+  void Refill();
   // The user moves the camera.
   void Moved();
 
@@ -123,8 +132,15 @@ class SceneWidget : public QQuickWidget {
   std::unique_ptr<DetailedShapes> directories_;
   std::unique_ptr<DetailedShapes> files_;
   LineGeometry* lines_ = nullptr;
+  bool lines_shown_ = true;
   QVector3D scene_center_;
   float scene_radius_ = 1;
+  float clip_near_ = 0.01f;
+  LevelOfDetail lod_;
+  // The level of detail each node's shape or mark took in the last frame that drew it.
+  std::vector<std::uint8_t> detail_;
+  int directories_drawn_ = 0;
+  int files_drawn_ = 0;
   bool auto_fit_ = false;
 
   std::int32_t pointed_ = -1;

@@ -74,7 +74,7 @@ QPoint Pixel(QPointF p) {
 
 std::int32_t Named(const ConeScene& scene, const char* name) {
   for (std::int32_t i = 0; i < scene.Count(); ++i) {
-    if (scene.Placed(i).Node->Info.Name == name) return i;
+    if (scene.Node(i)->Info.Name == name) return i;
   }
   return -1;
 }
@@ -142,7 +142,7 @@ class ViewFormTest : public QObject {
     const std::int32_t small = Named(scene, "Makefile");
     QCOMPARE(scene.Tree()->MaxFileSize, 48210);
     const auto channel = [&](std::int32_t i, double c0, double c1) {
-      return static_cast<float>(LeafChannel(c0, c1, scene.Placed(i).Node->Info.Size, 48210));
+      return static_cast<float>(LeafChannel(c0, c1, scene.Node(i)->Info.Size, 48210));
     };
     QCOMPARE(scene.Color(largest), QVector3D(channel(largest, 255, 0), channel(largest, 255, 0),
                                              channel(largest, 255, 0)));

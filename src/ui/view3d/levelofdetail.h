@@ -1,0 +1,126 @@
+// Which parts of a tree one frame draws, so that the work of a frame goes with what the screen
+// can show rather than with the size of the tree:
+//  - the tree is its own hierarchy of bounding spheres, and a walk from the root skips every
+//    subtree outside the view, and draws a subtree whose sphere shows smaller than a mark as
+//    one mark, covering no pixel that the subtree could not;
+//  - a shape too small on the screen to be more than a dot is one of at most one dot a pixel:
+//    of the dots falling on the same pixel only the nearest is drawn, as the depth test would
+//    have shown it alone. A cone tree stacks its deep levels on discs that a whole view shows
+//    many nodes to a pixel, and there this keeps a frame to the pixels they cover;
+//  - lines go to the children of a directory large enough on the screen to tell them apart,
+//    and of those no more than a budget, the levels nearest the root first.
+#ifndef QUORBEL_UI_VIEW3D_LEVELOFDETAIL_H_
+#define QUORBEL_UI_VIEW3D_LEVELOFDETAIL_H_
+
+#include <QSize>
+#include <QSizeF>
+#include <QVector3D>
+#include <QVector4D>
+#include <cstdint>
+#include <vector>
+
+#include "ui/view3d/conescene.h"
+#include "ui/view3d/orbitcamera.h"
+
+namespace quorbel {
+
+/// What a camera sees, as the numbers a walk needs: the eye, the axes of its view, how wide
+/// the view opens and how many pixels a unit covers at a depth of one.
+class ViewVolume {
+ public:
+  ViewVolume(const OrbitCamera& camera, QSize view, float clip_near);
+
+  /// Where a sphere shows.
+  struct Sight {
+    bool inside;   // whether any of it can be inside the view
+    float pixels;  // the radius of its picture across the view's axis; endless once it
+                   // reaches the eye's plane
+    float depth;   // of its centre along the view's axis
+    float x, y;    // where its centre shows, in pixels from the view's upper left corner
+  };
+  Sight See(QVector3D center, float radius) const;
+  Sight See(const QVector4D& sphere) const { return See(sphere.toVector3D(), sphere.w()); }
+
+  QSize Size() const { return size_; }
+
+ private:
+  QSize size_;
+  QVector3D eye_;
+  QVector3D right_, up_, ahead_;
+  float tan_x_, tan_y_;  // half the view's width and height at a depth of one
+  float sec_x_, sec_y_;  // how much farther a sphere reaches across a side plane than along X, Y
+  float focal_;
+  float half_width_, half_height_;
+  float near_;
+};
+
+class LevelOfDetail {
+ public:
+  /// A subtree whose bounding sphere shows smaller than this radius is drawn as one mark.
+  static constexpr float kMarkPixels = 2.0f;
+  /// A shape whose picture is smaller than this radius is drawn as a dot of two pixels.
+  static constexpr float kDotPixels = 1.2f;
+  /// Lines go only to the children of a directory whose subtree shows at least this large:
+  /// below it they would fill its few pixels with line colour.
+  static constexpr float kLinePixels = 6.0f;
+  /// Lines drawn at most.
+  static constexpr int kLineBudget = 20000;
+
+  struct Item {
+    std::int32_t node;
+    /// The radius on the screen of the node's shape, or of the mark's sphere.
+    float pixels;
+    /// Stands for the whole subtree of `node`: its bounding sphere, in the directory's colour.
+    bool mark;
+  };
+
+  /// Walks the shown tree of `scene` for a camera that sees `view`.
+  void Walk(const ConeScene& scene, const ViewVolume& view);
+  /// What the last walk drew: shapes in list order, then dots.
+  const std::vector<Item>& Items() const { return items_; }
+  /// The nodes whose line to their directory the last walk drew.
+  const std::vector<std::int32_t>& Lines() const { return lines_; }
+  int Marks() const { return marks_; }
+
+  /// Forgets which subtrees were drawn whole, as after a new tree or a jump of the camera.
+  void Forget() { drawn_whole_.clear(); }
+
+ private:
+  // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.
+  void Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark);
+  // Counts the line from `i` (at `level`) to its directory, and keeps it while it may still
+  // fit the budget.
+  void Line(std::int32_t i, std::int32_t level);
+  // Takes the lines of the levels nearest the root while they fit the budget.
+  void ChooseLines(const ConeScene& scene);
+
+  std::vector<Item> items_;
+  std::vector<std::int32_t> lines_;
+  int marks_ = 0;
+  // Per node, how the last walk that reached it drew its subtree, so that a subtree near the
+  // size of a mark does not flicker between the two while the camera moves.
+  std::vector<std::uint8_t> drawn_whole_;
+  // The directories above the node being walked: where each subtree ends, and whether it
+  // draws lines to its children.
+  struct Open {
+    std::int32_t end;
+    bool lines;
+  };
+  std::vector<Open> open_;
+  // The depth of the nearest dot on each pixel of the view, that dot, and the pixels that
+  // have one.
+  QSize grid_size_;
+  std::vector<float> dot_depth_;
+  std::vector<Item> dot_;
+  std::vector<std::int32_t> dotted_;
+  // The lines that the walk met on each level. Levels below `line_cutoff_` take `lines_taken_`
+  // lines, within the budget; the next level's are kept, in list order, while they fit.
+  std::vector<std::int32_t> line_levels_;
+  std::int32_t line_cutoff_ = 0;
+  int lines_taken_ = 0;
+  int lines_next_ = 0;
+};
+
+}  // namespace quorbel
+
+#endif  // QUORBEL_UI_VIEW3D_LEVELOFDETAIL_H_
