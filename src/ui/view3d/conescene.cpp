@@ -116,7 +116,7 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
   level_.resize(n);
   rest_.resize(n);
   flags_.resize(n, 0);
-  scale_by_level_.clear();
+  scale_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const PlacedNode& p = placed[i];
     node_[i] = p.Node;
@@ -129,11 +129,8 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
         (p.Node->Kind == kDirectory ? kSphereRadius : kBoxHalfSide * std::sqrt(3.0f));
     rest_[i] = QVector4D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z),
                          radius);
-    // The scale is a formula of the level alone.
-    if (Index(p.Level) >= scale_by_level_.size()) {
-      scale_by_level_.resize(Index(p.Level) + 1, 0.0f);
-      scale_by_level_[Index(p.Level)] = static_cast<float>(p.Scale);
-    }
+    // One per node: a scale that reads the node's sizes differs between siblings.
+    scale_[i] = static_cast<float>(p.Scale);
   }
 }
 

@@ -89,7 +89,7 @@ class ConeScene {
   /// Radians that the shape of node `i` has turned about X with the subtrees above it.
   float ShapeAngle(std::int32_t i) const { return turned_ ? shape_angle_[Index(i)] : 0.0f; }
   /// The scale of node `i`'s shape, as the world's Transform has it.
-  float Scale(std::int32_t i) const { return scale_by_level_[Index(Level(i))]; }
+  float Scale(std::int32_t i) const { return scale_[Index(i)]; }
   /// The colour of node `i`'s shape, 0 to 1.
   QVector3D Color(std::int32_t i) const;
 
@@ -144,7 +144,7 @@ class ConeScene {
   std::vector<std::int32_t> parent_;
   std::vector<std::int32_t> level_;
   std::vector<std::int32_t> subtree_end_;
-  std::vector<float> scale_by_level_;
+  std::vector<float> scale_;
   // What a walk of a frame asks of every node, kept beside the others rather than read
   // from the tree's nodes.
   static constexpr std::uint8_t kDirectoryFlag = 1;

@@ -169,11 +169,14 @@ class ViewContentsTest : public QObject {
   void LargestEntryHasTheLargestShape() {
     FolderView view;
     const ConeScene& scene = view.scene->Scene();
-    const float largest = scene.Radius(Named(scene, SizedFolder::Name(24)));
-    const float smallest = scene.Radius(Named(scene, QStringLiteral("empty")));
-    for (int k = 1; k < SizedFolder::kDirectories; ++k) {
-      const float r = scene.Radius(Named(scene, SizedFolder::Name(k)));
-      QVERIFY2(r < largest && r > smallest, qPrintable(SizedFolder::Name(k)));
+    // Both what pointing and labels go by and what is drawn.
+    for (const auto size : {&ConeScene::Radius, &ConeScene::Scale}) {
+      const float largest = (scene.*size)(Named(scene, SizedFolder::Name(24)));
+      const float smallest = (scene.*size)(Named(scene, QStringLiteral("empty")));
+      for (int k = 1; k < SizedFolder::kDirectories; ++k) {
+        const float r = (scene.*size)(Named(scene, SizedFolder::Name(k)));
+        QVERIFY2(r < largest && r > smallest, qPrintable(SizedFolder::Name(k)));
+      }
     }
   }
 
