@@ -19,9 +19,9 @@ namespace {
 
 // A shape smaller than this on the screen is a dot among dots: no name beside it.
 constexpr float kLabelledPixels = 1.0f;
-// A directory's children are looked at while it shows at least this large; the layouts draw
-// every level smaller than the one above, so nothing below a smaller one is any larger.
-constexpr float kOpenedPixels = 0.25f;
+// A directory's entries are looked at while its whole subtree covers at least this many
+// pixels across: nothing inside a smaller one can show a shape worth a name.
+constexpr float kOpenedPixels = 2.0f;
 // Directories holding at least this share of the whole tree also show their size.
 constexpr double kSizedShare = 0.01;
 constexpr qreal kPadding = 4;
@@ -194,7 +194,19 @@ void LabelLayer::Relabel() {
       if (visible && pixels >= 2) collapsed_marks_.push_back(i);
       continue;
     }
-    if (pixels >= kOpenedPixels || i == 0) push_children(i);
+    // Only subtrees that reach into the picture, and are large enough there, are opened.
+    const QVector3D center = scene.BoundCenter(i);
+    const float reach = scene.BoundRadius(i);
+    const float depth = QVector3D::dotProduct(center - eye, ahead);
+    if (depth + reach <= 0) continue;
+    if (depth > reach) {
+      const float across = reach * focal / depth;
+      if (across < kOpenedPixels) continue;
+      const QPointF middle = camera.Project(center, view);
+      const QRectF reached(middle.x() - across, middle.y() - across, 2 * across, 2 * across);
+      if (!reached.intersects(rect())) continue;
+    }
+    push_children(i);
   }
   update();
 }
