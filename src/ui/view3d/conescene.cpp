@@ -390,8 +390,10 @@ std::int32_t ConeScene::Find(const QString& text, std::int32_t after) const {
   for (std::int32_t k = 1; k <= n; ++k) {
     const std::int32_t i = ((after < 0 ? -1 : after) + k) % n;
     const std::string_view name = Node(i)->Info.Name;
-    if (EqualNoCase(name, w)) return i;
-    if (holding < 0 && HoldsNoCase(name, w)) holding = i;
+    if (!HoldsNoCase(name, w)) continue;
+    // Going on from a match, every match in turn; a first search prefers the exact name.
+    if (after >= 0 || EqualNoCase(name, w)) return i;
+    if (holding < 0) holding = i;
   }
   return holding;
 }

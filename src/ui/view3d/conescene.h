@@ -112,8 +112,9 @@ class ConeScene {
   /// largest subtree whose bound is no wider than `radius`, each other shown node's own.
   std::vector<QVector4D> ShownOutline(float radius) const;
 
-  /// The first node after `after` (from the root, round to it again) whose name holds `text`,
-  /// ignoring case; a name equal to it wins over one that merely holds it. -1 when none.
+  /// The first node after `after` (round to the root again) whose name holds `text`, ignoring
+  /// case. Without `after` (-1), the search starts at the root and a name equal to `text`
+  /// wins over one that merely holds it. -1 when none.
   std::int32_t Find(const QString& text, std::int32_t after) const;
 
   /// The head-up line of node `i`: its name and its size with `unit`.

@@ -50,7 +50,9 @@ T* RootProperty(QObject* root, const char* name) {
 SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
   RegisterTypes();
   setResizeMode(QQuickWidget::SizeRootObjectToView);
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab, not a click, by Qt's own hand: a press takes the focus itself, knowing whether it
+  // had it.
+  setFocusPolicy(Qt::TabFocus);
   setMouseTracking(true);
   setSource(QUrl(QStringLiteral("qrc:/quorbel/view3d/scene.qml")));
   clock_.start();
@@ -245,7 +247,7 @@ void SceneWidget::Tick() {
 }
 
 void SceneWidget::UpdateTicking() {
-  const bool needed = scene_.AnyTurning() || flight_.on;
+  const bool needed = (scene_.AnyTurning() || flight_.on) && isVisible();
   if (needed && !ticker_.isActive()) ticker_.start();
   if (!needed) ticker_.stop();
 }
@@ -291,6 +293,9 @@ void SceneWidget::Act(std::int32_t i, bool click) {
 }
 
 void SceneWidget::mousePressEvent(QMouseEvent* event) {
+  // A click that brings the keys back to the picture from the list or Find only does that:
+  // it collapses and turns nothing.
+  focus_click_ = window()->focusWidget() != this;
   setFocus(Qt::MouseFocusReason);
   press_at_ = last_at_ = event->position().toPoint();
   pressed_ = event->button();
@@ -339,7 +344,7 @@ void SceneWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!click) return;
   const std::int32_t i = NodeAt(event->position());
-  Act(i, true);
+  if (!focus_click_) Act(i, true);
   emit Clicked(i);
 }
 
@@ -393,6 +398,18 @@ void SceneWidget::keyPressEvent(QKeyEvent* event) {
   event->accept();
   CameraChanged();
   PointAgain();
+}
+
+void SceneWidget::hideEvent(QHideEvent* event) {
+  // A closed view spends no time on turning subtrees or glides; it takes them up again when
+  // it shows.
+  ticker_.stop();
+  QQuickWidget::hideEvent(event);
+}
+
+void SceneWidget::showEvent(QShowEvent* event) {
+  QQuickWidget::showEvent(event);
+  UpdateTicking();
 }
 
 void SceneWidget::leaveEvent(QEvent* event) {

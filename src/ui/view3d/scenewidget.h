@@ -109,6 +109,8 @@ class SceneWidget : public QQuickWidget {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -148,6 +150,7 @@ class SceneWidget : public QQuickWidget {
   QPoint last_at_;
   Qt::MouseButton pressed_ = Qt::NoButton;
   bool dragged_ = false;
+  bool focus_click_ = false;  // the press gave the picture the keys
 
   QElapsedTimer clock_;
   QTimer ticker_;

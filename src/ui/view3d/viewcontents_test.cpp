@@ -251,11 +251,19 @@ class ViewContentsTest : public QObject {
     QCOMPARE(view.form.Selected(), file);
     QCOMPARE(TreeListModel::NodeOf(view.form.List->currentIndex()), file);
 
-    // Find selects in the list too.
+    // Find selects in the list too; Enter again goes on to the next match, past the exact one.
     view.form.SearchBox->setText(SizedFolder::Name(3));
     QTest::keyClick(view.form.SearchBox, Qt::Key_Return);
     QCOMPARE(TreeListModel::NodeOf(view.form.List->currentIndex()),
              Named(scene, SizedFolder::Name(3)));
+    view.form.SearchBox->setText(QStringLiteral("dir2"));
+    QStringList found;
+    for (int k = 0; k < 6; ++k) {
+      QTest::keyClick(view.form.SearchBox, Qt::Key_Return);
+      const std::string_view name = scene.Node(view.form.Selected())->Info.Name;
+      found << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    QCOMPARE(found, (QStringList{"dir24", "dir23", "dir22", "dir21", "dir20", "dir24"}));
   }
 
   void DoubleClickStepsInAndBackspaceReturns() {
@@ -270,6 +278,12 @@ class ViewContentsTest : public QObject {
     QTest::mouseDClick(&widget, Qt::LeftButton, {}, Pixel(widget.WhereShown(big)));
     QCOMPARE(view.form.Breadcrumbs(), (QStringList{root, SizedFolder::Name(24)}));
     QCOMPARE(widget.Scene().Node(0)->Info.Name, std::string_view("dir24"));
+    // The list had the keys: the click on the picture only brings them back.
+    view.form.List->setFocus();
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, Pixel(widget.WhereShown(0)));
+    QVERIFY(!widget.Scene().Collapsed(0));
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, Pixel(widget.WhereShown(0)));
+    QVERIFY(widget.Scene().Collapsed(0));
     QCOMPARE(widget.Scene().Count(), 5);
     QCOMPARE(view.form.ListModel()->index(0, 0).data().toString(), SizedFolder::Name(24));
     QVERIFY(view.form.PathOf(1).startsWith(view.folder.Path() + "/dir24/"));

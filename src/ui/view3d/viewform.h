@@ -146,8 +146,8 @@ class ViewWindow : public QMainWindow {
   FormulaSet compiled_{};  // the same, compiled
   ConeScene::Style style_;
   bool sized_ = false;  // the layout shown is sized
-  QString source_;  // what the tree shown was read from
-  QString folder_;  // the folder scanned, when the tree is one
+  QString source_;      // what the tree shown was read from
+  QString folder_;      // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
   QString folder_layout_;
   QString size_unit_;
