@@ -45,7 +45,7 @@ bool DefaultInputMissing(const CommandLine& line, const PlatformError& e) {
          !std::filesystem::exists(line.Settings.InputName, ignored);
 }
 
-RunOutcome Generate(const CommandLine& line) {
+RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
   TGenSettings Settings = line.Settings;
   WarnOfSharedEvent(Settings);
   StderrReporter reporter;
@@ -57,6 +57,10 @@ RunOutcome Generate(const CommandLine& line) {
   };
   std::optional<WorldForStandardOutput> world;
   try {
+    TGenSettings files = Settings;
+    if (line.DirGiven) files.InputName.clear();  // the scan's description is no file
+    CheckStandardStreams(files, !line.DirGiven && Settings.InputName == kStandardStream,
+                         Settings.OutputName == kStandardStream, closed);
     if (Settings.OutputName == kStandardStream) {
       world.emplace();
       Settings.OutputName = world->name();
@@ -77,7 +81,7 @@ RunOutcome Generate(const CommandLine& line) {
                    "conetree --help\n";
     }
   }
-  // Standard output gets what the file would hold, a world cut short by a failure included.
+  // Standard output gets what the file would hold: nothing, when the run failed.
   if (world) {
     try {
       world->CopyOut();
@@ -96,7 +100,7 @@ RunOutcome Generate(const CommandLine& line) {
   return outcome;
 }
 
-RunOutcome RunGenerateCommand(const std::vector<std::string>& args) {
+RunOutcome RunGenerateCommand(const std::vector<std::string>& args, const ClosedStreams& closed) {
   CommandLine line;
   try {
     line = ReadCommandLine(Command::kGenerate, args);
@@ -114,23 +118,24 @@ RunOutcome RunGenerateCommand(const std::vector<std::string>& args) {
     case CommandLine::Action::kRun:
       break;
   }
-  return Generate(line);
+  return Generate(line, closed);
 }
 
-int Main(const std::vector<std::string>& args) {
+int Main(const std::vector<std::string>& args, const ClosedStreams& closed) {
   if (!args.empty() && args[0] == "scan") {
-    return ExitStatus(RunScanCommand({args.begin() + 1, args.end()}));
+    return ExitStatus(RunScanCommand({args.begin() + 1, args.end()}, closed));
   }
-  return ExitStatus(RunGenerateCommand(args));
+  return ExitStatus(RunGenerateCommand(args, closed));
 }
 
 }  // namespace
 }  // namespace quorbel
 
 int main(int argc, char** argv) {
+  const quorbel::ClosedStreams closed = quorbel::FillClosedStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    return quorbel::Main(args);
+    return quorbel::Main(args, closed);
   } catch (const std::bad_alloc&) {
     std::cerr << "conetree: Out of memory\n";
     return quorbel::ExitStatus({.platform_failure = true});

@@ -1,5 +1,6 @@
 #include "writer/vrml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "calc/calc.h"
 #include "core/Konstant.h"
 #include "core/layout.h"
+#include "platform/replacing_file.h"
 #include "writer/handy.h"
 #include "writer/item_cache.h"
 
@@ -25,7 +27,7 @@ void ItemWriter::WriteItem(int delta, std::initializer_list<std::string_view> te
     }
   }
   if (readable_ || header_line) {
-    PutSpaces(world_file_, 3 * indent_level_);
+    PutSpaces(world_file_, 3 * std::min(indent_level_, kMaxIndentLevels));
     for (std::string_view piece : text) world_file_.Write(piece);
     world_file_.NewLine();
   } else {
@@ -102,8 +104,9 @@ class WorldWriter {
       const TNode* cursor = Tree.LastNode;
       if (cursor != nullptr) WriteNode(cursor, 0);
       WriteRoutes(Tree.LastNode);
+      // A missing include is left out, and reported; the world is whole all the same.
+      WorldFile->Commit();
     }
-    CloseOutput();
   }
 
  private:
@@ -119,11 +122,13 @@ class WorldWriter {
     return number;
   }
 
-  bool CopyIntoWorld(std::string_view name) { return CopyInclude(name, *WorldFile, reporter_); }
+  bool CopyIntoWorld(std::string_view name) {
+    return CopyInclude(name, WorldFile->writer(), reporter_);
+  }
 
   void PrepareWorld() {
     WorldFile.emplace(Settings.OutputName);
-    items_.emplace(*WorldFile, Settings.Readable);
+    items_.emplace(WorldFile->writer(), Settings.Readable);
     NodeCounter = -1;
     SizeUnitText = VrmlStringText(Settings.SizeUnit);
     const std::string* texts[4] = {&Settings.ScaleText, &Settings.TransXText, &Settings.TransYText,
@@ -372,8 +377,6 @@ class WorldWriter {
     }
   }
 
-  void CloseOutput() { WorldFile->Close(); }
-
   const TGenSettings& Settings;
   const TreeModel& Tree;
   Reporter& reporter_;
@@ -388,7 +391,7 @@ class WorldWriter {
   ItemCache cones_;     // by level and number of children
   ItemCache children_;  // by level, number of children and index
   std::string scratch_;
-  std::optional<TextWriter> WorldFile;
+  std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
 };
 

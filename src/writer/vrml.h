@@ -14,8 +14,10 @@ namespace quorbel {
 
 /// Writes the world of `Tree` (whose LastNode is the root) to Settings.OutputName. Clears
 /// `RunOk` for a faulty formula or a missing background, node or leaf include, after
-/// reporting it. Throws PlatformError on an input/output failure or a formula overflow; the
-/// world file is closed by then.
+/// reporting it. Throws PlatformError on an input/output failure or a formula overflow. The
+/// world takes the place of an earlier file only when it was written to its end (a missing
+/// include is left out of it); after a faulty formula or a failure the earlier file keeps its
+/// bytes, and the run leaves no file.
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
                 bool& RunOk);
 
@@ -28,8 +30,13 @@ void WriteWorldWithoutCaches(const TGenSettings& Settings, const TreeModel& Tree
 
 /// The item layer of a world file. An item is one non-empty piece of VRML text, given whole or
 /// as pieces that are joined without a separator. Readable: every item on a line of its own,
-/// indented 3 blanks per level. Packed: every item followed by one blank and no line end; only
-/// items that begin with "#" (the header) get their own line in both forms.
+/// indented 3 blanks per level up to kMaxIndentLevels levels, deeper levels as far as that. Packed:
+/// every item followed by one blank and no line end; only items that begin with "#" (the header)
+/// get their own line in both forms. Indentation stops growing here, so that a world grows in step
+/// with its description's depth rather than with its square; no viewer or reader needs the deeper
+/// levels told apart.
+constexpr std::int32_t kMaxIndentLevels = 64;
+
 class ItemWriter {
  public:
   /// `WorldFile` must outlive the writer.
