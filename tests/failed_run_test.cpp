@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +91,20 @@ struct FailedRunCase {
   std::string prefix = kNoData;
   std::string streams = testing_support::kCapturedStreams;
   bool root_only = false;  // the setup hands files to another owner
+  bool as_nobody = false;  // run as nobody when root, whom permissions do not stop
 };
+
+// Permissions do not stop root: as root the program runs as nobody, where nobody can run it and
+// write here. Empty when it cannot.
+std::optional<std::string> AsNobody(const std::string& prefix) {
+  if (::geteuid() != 0) return prefix;
+  const std::string nobody = prefix + " setpriv --reuid=65534 --regid=65534 --clear-groups";
+  const std::string probe =
+      nobody + " " QUORBEL_BINARY_DIR "/bin/conetree --version >/dev/null 2>&1";
+  if (std::system(probe.c_str()) != 0) return std::nullopt;
+  std::filesystem::permissions(".", std::filesystem::perms::all);
+  return nobody;
+}
 
 std::string OwnerMode(const char* name) {
   struct stat st {};
@@ -319,6 +333,48 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
        testing_support::kCapturedStreams,
        true},
 
+      // A folder that takes no new file has the old one written in place.
+      {"world in a read-only folder is written in place",
+       "mkdir ro && cp old.wrl ro/w.wrl && chmod 666 ro/w.wrl && chmod 555 ro",
+       "-o ro/w.wrl",
+       0,
+       "conetree: warning: ro/w.wrl was written in place, as its folder takes no new file; a "
+       "failure on the way would have left it part written\n",
+       {{"ro/w.wrl", F::kStartsWith, kNewWorld}, {"debug.txt", F::kEquals, kDescription}},
+       kNoData,
+       testing_support::kCapturedStreams,
+       false,
+       true},
+      {"scan into a read-only folder is written in place",
+       "mkdir -p ro t/u && cp old.wrl ro/d.txt && chmod 666 ro/d.txt && chmod 555 ro",
+       "scan t -o ro/d.txt",
+       0,
+       "conetree: warning: ro/d.txt was written in place, as its folder takes no new file; a "
+       "failure on the way would have left it part written\n",
+       {{"ro/d.txt", F::kEquals, "t [\n  u [ ]\n] ;\n"}},
+       kNoData,
+       testing_support::kCapturedStreams,
+       false,
+       true},
+
+      // Numbers a float cannot hold are written as they are, with a warning.
+      {"translation beyond float range is kept and warned of",
+       "",
+       "--trans-y 'exp(90)' -o w.wrl",
+       0,
+       "conetree: warning: the function Y translation gives numbers beyond the range of VRML's "
+       "single-precision floats; viewers may show the world wrongly or not at all\n",
+       {{"w.wrl", F::kContains, "translation 0  1.2E+0039 "},
+        {"debug.txt", F::kEquals, kDescription}}},
+      {"scale beyond float range with a missing include keeps its status",
+       "",
+       "--scale 'exp(90)' --leaf-inc none.inc -o w.wrl",
+       1,
+       "conetree: none.inc does not exist.\n"
+       "conetree: warning: the function SCALE gives numbers beyond the range of VRML's "
+       "single-precision floats; viewers may show the world wrongly or not at all\n",
+       {{"w.wrl", F::kStartsWith, kNewWorld}, {"debug.txt", F::kEquals, kDescription}}},
+
       // Indentation stops at 64 levels: 192 blanks.
       {"deep readable world indents at most 64 levels",
        "",
@@ -445,7 +501,13 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
     }
     const std::set<std::string> before = FilesHere();
 
-    const Outcome r = testing_support::RunConetree(c.args, c.prefix, c.streams);
+    std::optional<std::string> prefix = c.prefix;
+    if (c.as_nobody) prefix = AsNobody(c.prefix);
+    if (!prefix) {
+      ADD_FAILURE() << c.name << ": nobody cannot run conetree here";
+      continue;
+    }
+    const Outcome r = testing_support::RunConetree(c.args, *prefix, c.streams);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
 
@@ -494,6 +556,8 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
     }
     // Nothing else appeared or went: no temporary file, no half-made output.
     EXPECT_EQ(FilesHere(), expected) << c.name;
+    // Read-only folders of the setup, open again for the clean-up.
+    std::system("chmod -R u+w . 2>/dev/null");
   }
 }
 

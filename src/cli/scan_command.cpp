@@ -89,6 +89,7 @@ RunOutcome RunScanCommand(const std::vector<std::string>& args, const ClosedStre
     if (file) {
       file->writer().Write(scan.description);
       file->Commit();
+      if (file->written_in_place()) WarnOfWritingInPlace(line.DescriptionName);
     } else {
       WriteToStandardOutput(scan.description);
     }

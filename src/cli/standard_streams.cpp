@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -64,6 +65,13 @@ void CheckStandardStreams(const TGenSettings& Settings, bool reads_input, bool w
 
 void CheckStandardOutput(const ClosedStreams& closed) {
   if (closed.output) throw PlatformError::FromErrno(kStandardOutputName, EBADF);
+}
+
+void WarnOfWritingInPlace(const std::string& name) {
+  std::fprintf(stderr,
+               "conetree: warning: %s was written in place, as its folder takes no new file; a "
+               "failure on the way would have left it part written\n",
+               name.c_str());
 }
 
 std::string ReadStandardInput() {

@@ -31,6 +31,9 @@ void CheckStandardStreams(const TGenSettings& Settings, bool reads_input, bool w
 /// The same for conetree scan writing its description to standard output.
 void CheckStandardOutput(const ClosedStreams& closed);
 
+/// Tells stderr that `name` was written in place, its folder refusing a temporary file.
+void WarnOfWritingInPlace(const std::string& name);
+
 /// The whole of standard input. Throws PlatformError naming "(standard input)".
 std::string ReadStandardInput();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,10 +111,20 @@ class WorldWriter {
     }
   }
 
+  WorldNotes notes() const {
+    return {WorldFile && WorldFile->written_in_place(), beyond_float_range_};
+  }
+
  private:
   void WriteItem(int delta, std::string_view text) { items_->WriteItem(delta, text); }
   void WriteItem(int delta, std::initializer_list<std::string_view> text) {
     items_->WriteItem(delta, text);
+  }
+
+  // `value` of formula `k`, noted when a viewer reading single-precision numbers cannot hold it.
+  double InFloatRange(int k, double value) {
+    if (std::fabs(value) > std::numeric_limits<float>::max()) beyond_float_range_ |= 1u << k;
+    return value;
   }
 
   NumberText Real(double x) const {
@@ -266,7 +278,7 @@ class WorldWriter {
     bool found = false;
     std::string_view cone = cones_.Find({depth, n, 0}, found);
     if (!found) {
-      const double x = placement_.ConeX(depth, n);
+      const double x = InFloatRange(1, placement_.ConeX(depth, n));
       std::string& text = scratch_;
       text.assign(reinterpret_cast<const char*>(&x), sizeof x);
       text.append("translation ").append(Real(x)).append(" 0 0");
@@ -289,8 +301,8 @@ class WorldWriter {
     bool found = false;
     std::string_view items = children_.Find({depth, n, i}, found);
     if (!found) {
-      const double Y = placement_.ChildY(depth, n, i);
-      const double Z = placement_.ChildZ(depth, n, i);
+      const double Y = InFloatRange(2, placement_.ChildY(depth, n, i));
+      const double Z = InFloatRange(3, placement_.ChildZ(depth, n, i));
       std::string& text = scratch_;
       text.assign("translation 0 ").append(Real(Y)).append(" ").append(Real(Z));
       if (Settings.Connections) {
@@ -329,7 +341,7 @@ class WorldWriter {
     // The scale depends on the level alone.
     if (!caches_) scale_items_.clear();
     if (static_cast<std::size_t>(depth) >= scale_items_.size()) {
-      const NumberText scale = Real(placement_.Scale(depth));
+      const NumberText scale = Real(InFloatRange(0, placement_.Scale(depth)));
       scale_items_.resize(static_cast<std::size_t>(depth) + 1);
       std::string_view s = scale;
       scale_items_.back().assign("scale ").append(s).append(" ").append(s).append(" ").append(s);
@@ -393,13 +405,16 @@ class WorldWriter {
   std::string scratch_;
   std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
+  unsigned beyond_float_range_ = 0;
 };
 
 }  // namespace
 
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
-                bool& RunOk) {
-  WorldWriter(Settings, Tree, reporter, RunOk).WriteWorld();
+                bool& RunOk, WorldNotes* notes) {
+  WorldWriter writer(Settings, Tree, reporter, RunOk);
+  writer.WriteWorld();
+  if (notes != nullptr) *notes = writer.notes();
 }
 
 namespace internal {
