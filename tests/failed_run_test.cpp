@@ -426,6 +426,16 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
        {{"debug.txt", F::kEquals, kDescription}},
        kNoData,
        ">conetree.out 2>&- </dev/null"},
+      {"reports into the echo",
+       "",
+       "",
+       3,
+       "",
+       {{"debug.txt", F::kEquals,
+         "conetree: Standard error is the echo file \"debug.txt\"; nothing was written.\n"},
+        {"conetree.wrl", F::kAbsent, ""}},
+       kNoData,
+       ">conetree.out 2>debug.txt </dev/null"},
       {"description from standard input that is the echo",
        "printf '" + kOldEcho + "' >debug.txt",
        "-",
@@ -557,7 +567,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
     // Nothing else appeared or went: no temporary file, no half-made output.
     EXPECT_EQ(FilesHere(), expected) << c.name;
     // Read-only folders of the setup, open again for the clean-up.
-    std::system("chmod -R u+w . 2>/dev/null");
+    EXPECT_EQ(std::system("chmod -R u+w ."), 0) << c.name;
   }
 }
 

@@ -61,6 +61,8 @@ void CheckStandardStreams(const TGenSettings& Settings, bool reads_input, bool w
     CheckStandardOutput(closed);
     RequireNoRunFile(STDOUT_FILENO, "Standard output", Settings, reads_input, writes_output);
   }
+  // Said there, the refusal is all that file gets.
+  RequireNoRunFile(STDERR_FILENO, "Standard error", Settings, reads_input, writes_output);
 }
 
 void CheckStandardOutput(const ClosedStreams& closed) {

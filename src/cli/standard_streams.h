@@ -24,7 +24,8 @@ ClosedStreams FillClosedStandardStreams();
 
 /// Fails with PlatformError when a run that reads standard input (`reads_input`) or writes the
 /// world to standard output (`writes_output`) finds that stream closed, or the stream is one of
-/// the run's named files: the description, the echo "debug.txt", the world, the web page.
+/// the run's named files: the description, the echo "debug.txt", the world, the web page; and
+/// when standard error, which takes the reports, is one of them.
 void CheckStandardStreams(const TGenSettings& Settings, bool reads_input, bool writes_output,
                           const ClosedStreams& closed);
 
