@@ -106,10 +106,16 @@ void ReplacingFile::OpenTemporary(const struct stat* old) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   mode_ = Mode::kUnnamed;
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // Named from the start; no signal may come between its making and its registration.
+    const TerminatingSignalsHeld held;
     temp_ = TemporaryName(target_, "XXXXXX");
     fd = ::mkostemp(temp_.data(), O_CLOEXEC);
     mode_ = Mode::kNamed;
-    if (fd < 0) temp_.clear();
+    if (fd < 0) {
+      temp_.clear();
+    } else {
+      cleanup_.emplace(temp_);
+    }
   }
   if (fd < 0) {
     const int error = errno;
@@ -139,6 +145,7 @@ void ReplacingFile::OpenTemporary(const struct stat* old) {
 ReplacingFile::~ReplacingFile() {
   writer_.reset();
   if (!temp_.empty()) ::unlink(temp_.c_str());
+  cleanup_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -169,6 +176,7 @@ void ReplacingFile::LinkInPlace() {
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     throw PlatformError::FromErrno(name_, errno);  // the destructor removes the temporary name
   }
+  cleanup_.reset();
   temp_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/temp_file_cleanup.h"
 #include "platform/textfile.h"
 
 namespace quorbel {
@@ -15,7 +16,7 @@ namespace quorbel {
 /// until then a file `name` stays exactly as it was. Dropped without Commit() (a failure on the
 /// way), or when a signal ends the program, the temporary file leaves nothing behind: it has no
 /// name before Commit() (O_TMPFILE). Where the file system cannot make such files it gets a
-/// name, which the destructor removes, but a signal would leave behind.
+/// name, which the destructor removes, and TempFileCleanup should a signal end the program.
 ///
 /// A symbolic link is not replaced: the file it leads to is, in that file's own folder. What is
 /// no regular file (a device, a pipe), and anything in /dev or /proc, is written directly, as
@@ -58,6 +59,7 @@ class ReplacingFile {
   bool hard_linked_ = false;
   int fd_ = -1;       // the temporary file, for linking or copying at Commit()
   std::string temp_;  // Mode::kNamed: the temporary file's name
+  std::optional<TempFileCleanup> cleanup_;
   std::optional<TextWriter> writer_;
   bool committed_ = false;
 };
