@@ -109,6 +109,7 @@ WorldForStandardOutput::WorldForStandardOutput() {
   name_ = pattern;
   const int fd = ::mkostemp(name_.data(), O_CLOEXEC);
   if (fd < 0) throw PlatformError::FromErrno(pattern, errno);
+  cleanup_.emplace(name_);
   ::close(fd);
   named_ = true;
 }
@@ -123,6 +124,7 @@ void WorldForStandardOutput::CopyOut() {
   const int open_error = errno;
   ::unlink(name_.c_str());
   named_ = false;
+  cleanup_.reset();
   if (fd < 0) throw PlatformError::FromErrno(name_, open_error);
   std::vector<char> buffer(kChunk);
   try {

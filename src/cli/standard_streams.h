@@ -3,10 +3,12 @@
 #ifndef QUORBEL_CLI_STANDARD_STREAMS_H_
 #define QUORBEL_CLI_STANDARD_STREAMS_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/types.h"
+#include "platform/temp_file_cleanup.h"
 
 namespace quorbel {
 
@@ -62,6 +64,7 @@ class WorldForStandardOutput {
  private:
   std::string name_;
   bool named_ = false;
+  std::optional<TempFileCleanup> cleanup_;  // should a signal end the run
 };
 
 }  // namespace quorbel
