@@ -153,7 +153,7 @@ TEST_F(ConetreeTest, DashIsStandardInputAndOutput) {
       {"a faulty description writes nothing", "bad.txt -o -", env, 2,
        "conetree: Scanning error, position  11 of line    1\n"
        "conetree: Token can not start with this.\n"},
-      {"an overflow gives the world so far", "--trans-x 'exp(1000)' -o -", env, 3,
+      {"an overflow gives no world", "--trans-x 'exp(1000)' -o -", env, 3,
        "conetree: Floating point overflow in X translation\n"},
       {"no folder for the temporary file", "-o -", "TMPDIR=$PWD/nothing", 3,
        "conetree: " + std::filesystem::current_path().string() +
@@ -173,10 +173,8 @@ TEST_F(ConetreeTest, DashIsStandardInputAndOutput) {
     }
   }
   EXPECT_EQ(Conetree("bad.txt -o -").out, "");
-  const std::string cut = Conetree("--trans-x 'exp(1000)' -o -").out;
-  ASSERT_EQ(Conetree("--trans-x 'exp(1000)' -o cut.wrl").status, 3);
-  EXPECT_EQ(cut, ReadFile("cut.wrl"));
-  EXPECT_TRUE(cut.starts_with("#VRML V2.0 utf8\r\n"));
+  // A world cut short never takes the place of one, on standard output no more than in a file.
+  EXPECT_EQ(Conetree("--trans-x 'exp(1000)' -o -").out, "");
 }
 
 // Run without INPUT where there is no input.txt, conetree tells how to name a description.

@@ -18,11 +18,17 @@ struct Outcome {
   std::string err;
 };
 
+// The standard streams of a run: no input, output and reports kept for the test.
+inline constexpr const char* kCapturedStreams = ">conetree.out 2>conetree.err </dev/null";
+
 // Runs `prefix conetree args` through the shell in the current directory, with no input.
-// `prefix` may set environment variables or wrap the program (unshare, setpriv).
-inline Outcome RunConetree(const std::string& args, const std::string& prefix) {
-  const std::string command = prefix + " " QUORBEL_BINARY_DIR "/bin/conetree " + args +
-                              " >conetree.out 2>conetree.err </dev/null";
+// `prefix` may set environment variables or wrap the program (unshare, setpriv). `streams`
+// redirects the standard streams; the output and reports come from conetree.out and
+// conetree.err, or are empty where it sends them elsewhere.
+inline Outcome RunConetree(const std::string& args, const std::string& prefix,
+                           const std::string& streams = kCapturedStreams) {
+  const std::string command =
+      prefix + " " QUORBEL_BINARY_DIR "/bin/conetree " + args + " " + streams;
   const int raw = std::system(command.c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("conetree.out"),
                   ReadFile("conetree.err")};

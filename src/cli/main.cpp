@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "calc/calc.h"
 #include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/scan_command.h"
@@ -45,7 +46,7 @@ bool DefaultInputMissing(const CommandLine& line, const PlatformError& e) {
          !std::filesystem::exists(line.Settings.InputName, ignored);
 }
 
-RunOutcome Generate(const CommandLine& line) {
+RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
   TGenSettings Settings = line.Settings;
   WarnOfSharedEvent(Settings);
   StderrReporter reporter;
@@ -57,6 +58,10 @@ RunOutcome Generate(const CommandLine& line) {
   };
   std::optional<WorldForStandardOutput> world;
   try {
+    TGenSettings files = Settings;
+    if (line.DirGiven) files.InputName.clear();  // the scan's description is no file
+    CheckStandardStreams(files, !line.DirGiven && Settings.InputName == kStandardStream,
+                         Settings.OutputName == kStandardStream, closed);
     if (Settings.OutputName == kStandardStream) {
       world.emplace();
       Settings.OutputName = world->name();
@@ -77,13 +82,20 @@ RunOutcome Generate(const CommandLine& line) {
                    "conetree --help\n";
     }
   }
-  // Standard output gets what the file would hold, a world cut short by a failure included.
+  // Standard output gets what the file would hold: nothing, when the run failed.
   if (world) {
     try {
       world->CopyOut();
     } catch (const PlatformError& e) {
       report(e);
     }
+  }
+  if (flags.World.WrittenInPlace) WarnOfWritingInPlace(Settings.OutputName);
+  for (int k = 0; k < 4; ++k) {
+    if ((flags.World.BeyondFloatRange & (1u << k)) == 0) continue;
+    std::cerr << "conetree: warning: the function " << FormulaName[k]
+              << " gives numbers beyond the range of VRML's single-precision floats; viewers "
+                 "may show the world wrongly or not at all\n";
   }
   outcome.description_ok = flags.ParseOk;
   outcome.run_ok = flags.RunOk;
@@ -96,7 +108,7 @@ RunOutcome Generate(const CommandLine& line) {
   return outcome;
 }
 
-RunOutcome RunGenerateCommand(const std::vector<std::string>& args) {
+RunOutcome RunGenerateCommand(const std::vector<std::string>& args, const ClosedStreams& closed) {
   CommandLine line;
   try {
     line = ReadCommandLine(Command::kGenerate, args);
@@ -114,23 +126,24 @@ RunOutcome RunGenerateCommand(const std::vector<std::string>& args) {
     case CommandLine::Action::kRun:
       break;
   }
-  return Generate(line);
+  return Generate(line, closed);
 }
 
-int Main(const std::vector<std::string>& args) {
+int Main(const std::vector<std::string>& args, const ClosedStreams& closed) {
   if (!args.empty() && args[0] == "scan") {
-    return ExitStatus(RunScanCommand({args.begin() + 1, args.end()}));
+    return ExitStatus(RunScanCommand({args.begin() + 1, args.end()}, closed));
   }
-  return ExitStatus(RunGenerateCommand(args));
+  return ExitStatus(RunGenerateCommand(args, closed));
 }
 
 }  // namespace
 }  // namespace quorbel
 
 int main(int argc, char** argv) {
+  const quorbel::ClosedStreams closed = quorbel::FillClosedStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    return quorbel::Main(args);
+    return quorbel::Main(args, closed);
   } catch (const std::bad_alloc&) {
     std::cerr << "conetree: Out of memory\n";
     return quorbel::ExitStatus({.platform_failure = true});

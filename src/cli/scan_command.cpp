@@ -64,7 +64,7 @@ class ScanConsole {
 
 }  // namespace
 
-RunOutcome RunScanCommand(const std::vector<std::string>& args) {
+RunOutcome RunScanCommand(const std::vector<std::string>& args, const ClosedStreams& closed) {
   CommandLine line;
   try {
     line = ReadCommandLine(Command::kScan, args);
@@ -80,11 +80,16 @@ RunOutcome RunScanCommand(const std::vector<std::string>& args) {
     // Created first, so that a folder that cannot be written fails before a long scan; the
     // description replaces FILE only once the scan has succeeded.
     std::optional<ReplacingFile> file;
-    if (line.DescriptionName != kStandardStream) file.emplace(line.DescriptionName);
+    if (line.DescriptionName != kStandardStream) {
+      file.emplace(line.DescriptionName);
+    } else {
+      CheckStandardOutput(closed);
+    }
     const ScanOutput scan = ScanOnConsole(line.Scan, line.Quiet);
     if (file) {
       file->writer().Write(scan.description);
       file->Commit();
+      if (file->written_in_place()) WarnOfWritingInPlace(line.DescriptionName);
     } else {
       WriteToStandardOutput(scan.description);
     }

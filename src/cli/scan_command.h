@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/standard_streams.h"
 #include "scan/folder_scan.h"
 
 namespace quorbel {
 
-/// Runs `conetree scan` with the arguments after the word "scan", telling stdout and stderr.
-RunOutcome RunScanCommand(const std::vector<std::string>& args);
+/// Runs `conetree scan` with the arguments after the word "scan", telling stdout and stderr;
+/// `closed` are the standard streams the program was started without.
+RunOutcome RunScanCommand(const std::vector<std::string>& args, const ClosedStreams& closed);
 
 /// ScanToDescription of the folder pipeline, telling stderr of every entry left out and,
 /// unless `quiet`, of the folding and of the progress of a long scan when stderr is a

@@ -24,7 +24,9 @@ bool Generate(const TGenSettings& Settings, std::string* description, Reporter& 
     OpenReader(Settings, files, tree, description);
     run.ParseOk = ParseDescription(*files.InputFile, *files.EchoFile, tree, reporter);
     run.NodeCount = tree.NodeCount();
-    if (run.ParseOk && run.RunOk) WriteWorld(Settings, tree, reporter, run.RunOk);
+    if (run.ParseOk && run.RunOk) {
+      WriteWorld(Settings, tree, reporter, run.RunOk, &run.World);
+    }
     CloseReader(files, tree);
     if (run.ParseOk && run.RunOk && !Settings.WebPageName.empty()) WriteWebPageOfWorld(Settings);
   } catch (const std::bad_alloc&) {

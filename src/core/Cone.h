@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/types.h"
+#include "writer/vrml.h"
 
 namespace quorbel {
 
@@ -16,6 +17,7 @@ struct RunFlags {
   bool RunOk = true;
   bool ParseOk = true;
   std::size_t NodeCount = 0;  // of the tree read, for the front ends' advice on big worlds
+  WorldNotes World;           // for the front ends to pass on
 };
 
 /// Runs one generation with `Settings`; faults that the system detects go to `reporter`.

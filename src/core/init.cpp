@@ -1,5 +1,8 @@
 #include "core/init.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <utility>
 
 #include "platform/paths.h"
@@ -27,6 +30,14 @@ void CheckDistinctFiles(const TGenSettings& Settings, bool description_is_file) 
     RequireDistinct("The description", Settings.InputName, "the world", Settings.OutputName);
   }
   RequireDistinct("The world", Settings.OutputName, "the echo file", echo);
+  // Written through, a link would put the echo wherever it leads: on the world, on the
+  // description, on a file of someone else's.
+  if (IsSymbolicLink(echo)) {
+    throw PlatformError(PlatformError::Kind::kInputOutput, {},
+                        "The echo file \"" + echo +
+                            "\" is a symbolic link, which a run does not follow; nothing was "
+                            "written.");
+  }
 }
 
 void OpenReader(const TGenSettings& Settings, ReaderFiles& files, TreeModel& tree,
@@ -37,7 +48,11 @@ void OpenReader(const TGenSettings& Settings, ReaderFiles& files, TreeModel& tre
   } else {
     files.InputFile.emplace(TextReader::InMemory{}, std::move(*description));
   }
-  files.EchoFile.emplace(std::string(kEchoFileName));
+  // O_NOFOLLOW: a link made since the check above is refused all the same.
+  const int echo =
+      ::open(kEchoFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (echo < 0) throw PlatformError::FromErrno(kEchoFileName, errno);
+  files.EchoFile.emplace(echo, std::string(kEchoFileName));
   tree.Reset();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,11 +34,13 @@ struct FileIdentity {
 
 FileIdentity IdentityOf(std::string_view name) {
   FileIdentity id;
-  const std::string native = NativeName(name);
+  std::string native = NativeName(name);
   struct stat st;
   if (::stat(native.c_str(), &st) == 0) {
     id.known = id.exists = true;
   } else {
+    // A dangling link stands for the file that writing through it would create.
+    native = LinkTarget(native);
     const std::size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
     id.leaf = slash == std::string::npos ? native : native.substr(slash + 1);
@@ -56,6 +59,49 @@ bool SameFile(std::string_view a, std::string_view b) {
   const FileIdentity y = IdentityOf(b);
   return x.known && y.known && x.exists == y.exists && x.device == y.device && x.inode == y.inode &&
          x.leaf == y.leaf;
+}
+
+bool IsOpenFile(int fd, std::string_view name) {
+  struct stat open_file;
+  struct stat named;
+  return ::fstat(fd, &open_file) == 0 && ::stat(NativeName(name).c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+bool IsSymbolicLink(std::string_view name) {
+  struct stat st;
+  return ::lstat(std::string(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string FolderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return std::string(slash == std::string_view::npos ? "" : name.substr(0, slash + 1));
+}
+
+bool InSystemFolder(std::string_view name) {
+  const std::string folder = FolderOf(name);
+  char resolved[PATH_MAX];
+  if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr) return false;
+  const std::string_view path = resolved;
+  for (std::string_view system : {"/dev", "/proc"}) {
+    if (path.starts_with(system) && (path.size() == system.size() || path[system.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string LinkTarget(std::string_view name) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit, after which it gives ELOOP
+  std::string path = NativeName(name);
+  std::vector<char> buffer(PATH_MAX);
+  for (int links = 0; links < kMaxLinks && IsSymbolicLink(path) && !InSystemFolder(path); ++links) {
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) break;
+    const std::string target(buffer.data(), static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : FolderOf(path) + target;
+  }
+  return path;
 }
 
 namespace {

@@ -16,9 +16,30 @@ bool IsRegularFile(std::string_view name);
 
 /// True when `a` and `b` (as typed) name one file: the same device and inode when both exist,
 /// so that links and spellings such as "./x" count; when neither exists, the same name in the
-/// same folder, the file that creating either would make. A name whose folder cannot be
-/// looked up names no file that anything could create, and is the same as nothing.
+/// same folder, the file that creating either would make, where a dangling symbolic link counts
+/// as the file it points to. A name whose folder cannot be looked up names no file that
+/// anything could create, and is the same as nothing.
 bool SameFile(std::string_view a, std::string_view b);
+
+/// True when the open file `fd` is the file `name` (as typed) names.
+bool IsOpenFile(int fd, std::string_view name);
+
+/// True when `name` (native) is a symbolic link, dangling or not.
+bool IsSymbolicLink(std::string_view name);
+
+/// The name that writing `name` (as typed) creates or changes: the symbolic links of its last
+/// part followed by their text, dangling ones too (their target is the file a write creates),
+/// up to 40 of them; `name` (native) itself when it is no link. A link in /dev or /proc is not
+/// followed: what it points to there need not be a name at all ("pipe:[...]").
+std::string LinkTarget(std::string_view name);
+
+/// True when `name` (native) is in /dev or /proc, whose entries are devices and views of
+/// processes, written as they are and never replaced. Its folder's links are resolved first,
+/// so that "/dev/stdout" counts as well as "../../proc/self/fd/1".
+bool InSystemFolder(std::string_view name);
+
+/// The folder part of `name` (native), with its trailing "/"; empty for a bare name.
+std::string FolderOf(std::string_view name);
 
 /// The folder that holds the shipped include files ("Node/", "Bckgrnd/", "Inc/"), without a
 /// trailing "/". QUORBEL_DATA_DIR names it when set, and turns the look-up off when set but

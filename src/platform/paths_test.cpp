@@ -58,5 +58,35 @@ TEST(PathsTest, FindIncludeLooksInTheWorkingDirectoryThenTheDataFolder) {
   EXPECT_EQ(FindInclude("Inc/hud.inc"), "Inc/hud.inc");
 }
 
+TEST(PathsTest, LinkTargetFollowsLinksByTheirText) {
+  ScopedTempDir dir;
+  ASSERT_EQ(std::system("mkdir -p d/e && touch d/e/f && ln -s e/f d/l && ln -s d/l l && "
+                        "ln -s nothing/x dangling && ln -s /proc/self/fd/1 out && ln -s loop loop"),
+            0);
+  const struct {
+    const char* name;
+    std::string target;
+  } cases[] = {
+      {"d/e/f", "d/e/f"},         {"l", "d/e/f"},
+      {"d/l", "d/e/f"},           {"dangling", "nothing/x"},
+      {"out", "/proc/self/fd/1"}, {"/dev/stdout", "/dev/stdout"},
+      {"missing", "missing"},     {"loop", "loop"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinkTarget(c.name), c.target) << c.name;
+}
+
+TEST(PathsTest, SameFileCountsADanglingLinkAsItsTarget) {
+  ScopedTempDir dir;
+  ASSERT_EQ(std::system("ln -s w.wrl debug.txt && ln -s other.txt o.wrl && touch file"), 0);
+  EXPECT_TRUE(SameFile("debug.txt", "w.wrl"));
+  EXPECT_TRUE(SameFile("w.wrl", "./debug.txt"));
+  EXPECT_FALSE(SameFile("o.wrl", "w.wrl"));
+  EXPECT_FALSE(SameFile("file", "w.wrl"));
+  EXPECT_TRUE(InSystemFolder("/dev/stdout"));
+  EXPECT_TRUE(InSystemFolder("/proc/self/fd/1"));
+  EXPECT_FALSE(InSystemFolder("file"));
+  EXPECT_FALSE(InSystemFolder("/devices"));
+}
+
 }  // namespace
 }  // namespace quorbel

@@ -2,17 +2,30 @@
 #ifndef QUORBEL_PLATFORM_REPLACING_FILE_H_
 #define QUORBEL_PLATFORM_REPLACING_FILE_H_
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
+#include "platform/temp_file_cleanup.h"
 #include "platform/textfile.h"
 
 namespace quorbel {
 
-/// Writes the text meant for `name` into a temporary file in the same folder, which Commit()
-/// renames over `name`; until then a file `name` stays exactly as it was. Dropped without
-/// Commit() (a failure on the way), the temporary file is removed. A `name` that exists and is
-/// no regular file (a device, a pipe) cannot be replaced and is written directly.
+/// Writes the text meant for `name` into a temporary file that Commit() puts in its place;
+/// until then a file `name` stays exactly as it was. Dropped without Commit() (a failure on the
+/// way), or when a signal ends the program, the temporary file leaves nothing behind: it has no
+/// name before Commit() (O_TMPFILE). Where the file system cannot make such files it gets a
+/// name, which the destructor removes, and TempFileCleanup should a signal end the program.
+///
+/// A symbolic link is not replaced: the file it leads to is, in that file's own folder. What is
+/// no regular file (a device, a pipe), and anything in /dev or /proc, is written directly, as
+/// it cannot be replaced. The replacement keeps the permissions of the file it replaces, and
+/// its owner and group where the process may set them; where it may not, it drops the set-user-
+/// and set-group-ID bits rather than hand them to the process's own owner. A file with more than
+/// one hard link gets the new bytes copied into it at Commit(), so that every name of it sees
+/// them. A folder that refuses a new file (read-only to the process) has its existing file
+/// written in place; written_in_place() then says so.
 class ReplacingFile {
  public:
   /// Creates the temporary file; throws PlatformError naming `name` when it cannot.
@@ -23,12 +36,30 @@ class ReplacingFile {
 
   TextWriter& writer() { return *writer_; }
   /// Writes out and closes the text, then puts it in the place of `name`; throws on failure,
-  /// and `name` is then untouched.
+  /// and `name` is then untouched (but for the copy into a hard-linked file, which may have
+  /// stopped part way).
   void Commit();
 
+  /// True when the text goes straight into `name`, for a reason other than `name` being no
+  /// regular file: its folder refused a temporary file. A failure then leaves it part written.
+  bool written_in_place() const { return in_place_; }
+
  private:
-  std::string name_;
-  std::string temp_;  // empty when writing `name` directly
+  enum class Mode { kDirect, kUnnamed, kNamed };
+
+  void OpenDirect(int flags);
+  void OpenTemporary(const struct stat* old);
+  void LinkInPlace();
+  void CopyIntoHardLinkedFile();
+
+  std::string name_;    // as typed, for reports
+  std::string target_;  // where the text ends up, links followed
+  Mode mode_ = Mode::kDirect;
+  bool in_place_ = false;
+  bool hard_linked_ = false;
+  int fd_ = -1;       // the temporary file, for linking or copying at Commit()
+  std::string temp_;  // Mode::kNamed: the temporary file's name
+  std::optional<TempFileCleanup> cleanup_;
   std::optional<TextWriter> writer_;
   bool committed_ = false;
 };

@@ -1,8 +1,11 @@
 #include "writer/vrml.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "core/Konstant.h"
 #include "core/layout.h"
 #include "core/sizes.h"
+#include "platform/replacing_file.h"
 #include "writer/handy.h"
 #include "writer/item_cache.h"
 
@@ -26,7 +30,7 @@ void ItemWriter::WriteItem(int delta, std::initializer_list<std::string_view> te
     }
   }
   if (readable_ || header_line) {
-    PutSpaces(world_file_, 3 * indent_level_);
+    PutSpaces(world_file_, 3 * std::min(indent_level_, kMaxIndentLevels));
     for (std::string_view piece : text) world_file_.Write(piece);
     world_file_.NewLine();
   } else {
@@ -104,14 +108,25 @@ class WorldWriter {
       const TNode* cursor = Tree.LastNode;
       if (cursor != nullptr) WriteNode(cursor, 0);
       WriteRoutes(Tree.LastNode);
+      // A missing include is left out, and reported; the world is whole all the same.
+      WorldFile->Commit();
     }
-    CloseOutput();
+  }
+
+  WorldNotes notes() const {
+    return {WorldFile && WorldFile->written_in_place(), beyond_float_range_};
   }
 
  private:
   void WriteItem(int delta, std::string_view text) { items_->WriteItem(delta, text); }
   void WriteItem(int delta, std::initializer_list<std::string_view> text) {
     items_->WriteItem(delta, text);
+  }
+
+  // `value` of formula `k`, noted when a viewer reading single-precision numbers cannot hold it.
+  double InFloatRange(int k, double value) {
+    if (std::fabs(value) > std::numeric_limits<float>::max()) beyond_float_range_ |= 1u << k;
+    return value;
   }
 
   NumberText Real(double x) const {
@@ -121,11 +136,13 @@ class WorldWriter {
     return number;
   }
 
-  bool CopyIntoWorld(std::string_view name) { return CopyInclude(name, *WorldFile, reporter_); }
+  bool CopyIntoWorld(std::string_view name) {
+    return CopyInclude(name, WorldFile->writer(), reporter_);
+  }
 
   void PrepareWorld() {
     WorldFile.emplace(Settings.OutputName);
-    items_.emplace(*WorldFile, Settings.Readable);
+    items_.emplace(WorldFile->writer(), Settings.Readable);
     NodeCounter = -1;
     SizeUnitText = VrmlStringText(Settings.SizeUnit);
     human_sizes_ = Settings.SizeUnit == kAutoSizeUnit;
@@ -274,9 +291,9 @@ class WorldWriter {
     std::string_view cone;
     bool found = false;
     if (cone_by_node_) {
-      cone = ConeItem(placement_.ConeX(depth, n, sizes));
+      cone = ConeItem(InFloatRange(1, placement_.ConeX(depth, n, sizes)));
     } else if (cone = cones_.Find({depth, n, 0}, found); !found) {
-      cone = ConeItem(placement_.ConeX(depth, n, sizes));
+      cone = ConeItem(InFloatRange(1, placement_.ConeX(depth, n, sizes)));
       cones_.Insert({depth, n, 0}, cone);
     }
     double X;
@@ -305,11 +322,11 @@ class WorldWriter {
     std::string_view items;
     bool found = false;
     if (child_by_node_) {
-      items = ChildItems(parent.X, placement_.ChildY(depth, n, i, sizes),
-                         placement_.ChildZ(depth, n, i, sizes));
+      items = ChildItems(parent.X, InFloatRange(2, placement_.ChildY(depth, n, i, sizes)),
+                         InFloatRange(3, placement_.ChildZ(depth, n, i, sizes)));
     } else if (items = children_.Find({depth, n, i}, found); !found) {
-      items = ChildItems(parent.X, placement_.ChildY(depth, n, i, sizes),
-                         placement_.ChildZ(depth, n, i, sizes));
+      items = ChildItems(parent.X, InFloatRange(2, placement_.ChildY(depth, n, i, sizes)),
+                         InFloatRange(3, placement_.ChildZ(depth, n, i, sizes)));
       children_.Insert({depth, n, i}, items);
     }
     const std::size_t split = items.find('\n');
@@ -353,12 +370,12 @@ class WorldWriter {
     // Unless it reads the node's sizes, the scale depends on the level alone.
     std::string_view scale_item;
     if (scale_by_node_) {
-      scale_item = ScaleItem(placement_.Scale(depth, sizes), scale_item_);
+      scale_item = ScaleItem(InFloatRange(0, placement_.Scale(depth, sizes)), scale_item_);
     } else {
       if (!caches_) scale_items_.clear();
       if (static_cast<std::size_t>(depth) >= scale_items_.size()) {
         scale_items_.resize(static_cast<std::size_t>(depth) + 1);
-        ScaleItem(placement_.Scale(depth, sizes), scale_items_.back());
+        ScaleItem(InFloatRange(0, placement_.Scale(depth, sizes)), scale_items_.back());
       }
       scale_item = scale_items_[static_cast<std::size_t>(depth)];
     }
@@ -413,8 +430,6 @@ class WorldWriter {
     }
   }
 
-  void CloseOutput() { WorldFile->Close(); }
-
   const TGenSettings& Settings;
   const TreeModel& Tree;
   Reporter& reporter_;
@@ -434,15 +449,18 @@ class WorldWriter {
   ItemCache cones_;     // by level and number of children
   ItemCache children_;  // by level, number of children and index
   std::string scratch_;
-  std::optional<TextWriter> WorldFile;
+  std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
+  unsigned beyond_float_range_ = 0;
 };
 
 }  // namespace
 
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
-                bool& RunOk) {
-  WorldWriter(Settings, Tree, reporter, RunOk).WriteWorld();
+                bool& RunOk, WorldNotes* notes) {
+  WorldWriter writer(Settings, Tree, reporter, RunOk);
+  writer.WriteWorld();
+  if (notes != nullptr) *notes = writer.notes();
 }
 
 namespace internal {

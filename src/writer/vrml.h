@@ -14,10 +14,23 @@ namespace quorbel {
 
 /// Writes the world of `Tree` (whose LastNode is the root) to Settings.OutputName. Clears
 /// `RunOk` for a faulty formula or a missing background, node or leaf include, after
-/// reporting it. Throws PlatformError on an input/output failure or a formula overflow; the
-/// world file is closed by then.
+/// reporting it. Throws PlatformError on an input/output failure or a formula overflow. The
+/// world takes the place of an earlier file only when it was written to its end (a missing
+/// include is left out of it); after a faulty formula or a failure the earlier file keeps its
+/// bytes, and the run leaves no file.
+/// What a world's writer tells beyond faults, for the front ends to pass on.
+struct WorldNotes {
+  // The world went straight into an existing file whose folder refused a temporary file
+  // (ReplacingFile::written_in_place()): a failure would have left it part written.
+  bool WrittenInPlace = false;
+  // Bit k: formula k (FormulaName[k]) gave a finite value beyond the range of a float, which
+  // VRML's SFFloat and SFVec3f fields hold; the world keeps it as it is.
+  unsigned BeyondFloatRange = 0;
+};
+
+/// `notes`, when given, receives the world's notes.
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
-                bool& RunOk);
+                bool& RunOk, WorldNotes* notes = nullptr);
 
 namespace internal {
 /// WriteWorld evaluating every formula call and writing every number anew: the same bytes,
@@ -28,8 +41,13 @@ void WriteWorldWithoutCaches(const TGenSettings& Settings, const TreeModel& Tree
 
 /// The item layer of a world file. An item is one non-empty piece of VRML text, given whole or
 /// as pieces that are joined without a separator. Readable: every item on a line of its own,
-/// indented 3 blanks per level. Packed: every item followed by one blank and no line end; only
-/// items that begin with "#" (the header) get their own line in both forms.
+/// indented 3 blanks per level up to kMaxIndentLevels levels, deeper levels as far as that. Packed:
+/// every item followed by one blank and no line end; only items that begin with "#" (the header)
+/// get their own line in both forms. Indentation stops growing here, so that a world grows in step
+/// with its description's depth rather than with its square; no viewer or reader needs the deeper
+/// levels told apart.
+constexpr std::int32_t kMaxIndentLevels = 64;
+
 class ItemWriter {
  public:
   /// `WorldFile` must outlive the writer.

@@ -660,7 +660,8 @@ TEST(WriteWorldTest, LeafColourWithoutSizesIsStartColour) {
   EXPECT_NE(world.find(colour, first + 1), std::string_view::npos);
 }
 
-TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndEmptyWorld) {
+// No world can be made, and the last good one stays.
+TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndTheOldWorldKept) {
   ScratchDir dir;
   WriteFixtureIncludes(dir);
   WriteFile(dir.path() / "conetree.wrl", "old contents");
@@ -677,7 +678,7 @@ TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndEmptyWorld) {
                                 "Function Y translation is not correct.||bkCancel",
                                 "Function Z translation is not correct.||bkCancel",
                             }));
-  EXPECT_EQ(result.world, "");
+  EXPECT_EQ(result.world, "old contents");
 }
 
 TEST(WriteWorldTest, OneFaultyFormulaIsTheOnlyReport) {

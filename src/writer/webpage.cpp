@@ -357,6 +357,24 @@ bool HoldsExactly(const std::string& name, std::string_view bytes) {
   }
 }
 
+// X_ITE's script beside the page `page`.
+std::string ScriptBeside(const std::string& page) {
+  return page.substr(0, LeafStart(page)) + std::string(kXiteScriptName);
+}
+
+// Fails when a file `script_name` is there that does not hold the script `script`: it may be
+// anything a user called so, and is kept.
+void RequireScriptOrNothing(const std::string& script_name, std::string_view script) {
+  struct stat st;
+  if (::lstat(NativeName(script_name).c_str(), &st) != 0 || HoldsExactly(script_name, script)) {
+    return;
+  }
+  throw PlatformError(PlatformError::Kind::kInputOutput, script_name,
+                      "The web page needs X_ITE's script under this name, and this file is not "
+                      "that script; it was kept. Move it away, or write the page into another "
+                      "folder.");
+}
+
 }  // namespace
 
 std::string WebPageNameFor(std::string_view world_name) {
@@ -469,6 +487,13 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file) {
   const auto refuse = [&](const std::string& message) {
     throw PlatformError(PlatformError::Kind::kInputOutput, page, message);
   };
+  // A device would take the page, but X_ITE's script would then go into /dev beside it.
+  const std::string target = LinkTarget(page);
+  struct stat page_stat;
+  if (InSystemFolder(target) ||
+      (::stat(target.c_str(), &page_stat) == 0 && !S_ISREG(page_stat.st_mode))) {
+    refuse("The web page must be a regular file, with X_ITE's script beside it");
+  }
   if (SameFile(page, Settings.OutputName)) refuse("The web page would overwrite the world");
   if (description_is_file && SameFile(page, Settings.InputName)) {
     refuse("The web page would overwrite the description");
@@ -476,10 +501,26 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file) {
   if (SameFile(page, kEchoFileName)) {
     refuse(std::string("The web page would overwrite the echo ") + kEchoFileName);
   }
-  const std::string script = page.substr(0, LeafStart(page)) + std::string(kXiteScriptName);
+  const std::string script = ScriptBeside(page);
   if (SameFile(page, script)) {
     refuse(std::string("The web page would overwrite ") + std::string(kXiteScriptName) +
            ", which goes beside it");
+  }
+  // The script copied beside the page is a fourth file of the run.
+  const auto refuse_script = [&](const std::string& what) {
+    throw PlatformError(PlatformError::Kind::kInputOutput, script,
+                        "X_ITE's script, which goes beside the web page, would overwrite " + what);
+  };
+  if (SameFile(script, Settings.OutputName)) refuse_script("the world");
+  if (description_is_file && SameFile(script, Settings.InputName)) {
+    refuse_script("the description");
+  }
+  if (SameFile(script, kEchoFileName)) refuse_script(std::string("the echo ") + kEchoFileName);
+  const std::string shipped =
+      DataDir() + "/" + std::string(kWebDataFolder) + "/" + std::string(kXiteScriptName);
+  // A missing data folder is reported once the page is made of it.
+  if (!DataDir().empty() && IsRegularFile(shipped)) {
+    RequireScriptOrNothing(script, ReadWholeFile(shipped));
   }
   // The world is read back for the page; a device or a pipe would not give it again.
   const std::string world = NativeName(Settings.OutputName);
@@ -511,13 +552,13 @@ void WriteWebPage(const std::string& page_name, const std::string& world_name,
     if (file.use == Use::kStylesheet) contents.back() = WithoutUrls(contents.back());
   }
 
+  const std::string script_name = ScriptBeside(page_name);
+  RequireScriptOrNothing(script_name, contents[0]);
   // The page goes in place only after the script beside it, so that it never stands without
   // it; written first, a folder that is not there is reported with the page's name.
   ReplacingFile page(page_name);
   WritePage(page.writer(), HtmlText(std::string_view(world_name).substr(LeafStart(world_name))),
             help, world, contents);
-  const std::string script_name =
-      page_name.substr(0, LeafStart(page_name)) + std::string(kXiteScriptName);
   if (!HoldsExactly(script_name, contents[0])) {
     ReplacingFile copy(script_name);
     copy.writer().Write(contents[0]);

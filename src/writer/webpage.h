@@ -41,13 +41,16 @@ std::string Base64(std::string_view bytes);
 /// Fails with PlatformError, before anything is written, when the page Settings.WebPageName
 /// (not empty) would destroy another file of the run: the description (when
 /// `description_is_file`), the echo "debug.txt", the world, or X_ITE's script beside the page;
-/// or when the world cannot be read back once written (a device or a pipe).
+/// when that script would overwrite the description, the echo or the world, or a file of its
+/// name that is not the script the page needs (read from the data folder DataDir()); or when
+/// the world cannot be read back once written (a device or a pipe).
 void CheckWebPageName(const TGenSettings& Settings, bool description_is_file);
 
 /// Writes the page `page_name` showing the world `world` (the text of the world file
 /// `world_name`, whose last part becomes the page's title) above the line `help` (HTML), made from
 /// the X_ITE files in `data_dir`/web, and copies X_ITE's script beside the page unless an identical
-/// file is there already. Every file needed is read before anything is written: a missing one
+/// file is there already; any other file of the script's name is kept, and the page is not
+/// written (PlatformError). Every file needed is read before anything is written: a missing one
 /// throws PlatformError naming it, and leaves any earlier page as it was. Both files take the place
 /// of earlier ones only once written in full.
 void WriteWebPage(const std::string& page_name, const std::string& world_name,

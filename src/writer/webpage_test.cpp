@@ -218,15 +218,26 @@ ino_t Inode(const char* name) {
   return st.st_ino;
 }
 
-TEST_F(WebPageTest, CopiesTheScriptOnlyWhenWhatIsThereDiffers) {
+TEST_F(WebPageTest, CopiesTheScriptOnlyWhereNoFileHasItsName) {
   WriteWebPage("out/a.html", "a.wrl", "world a", "help", Data());
   const ino_t first = Inode("out/x_ite.min.js");
   WriteWebPage("out/b.html", "b.wrl", "world b", "help", Data());
   EXPECT_EQ(Inode("out/x_ite.min.js"), first);
 
+  // Any other file of the script's name may be the user's own: it is kept, and so is the page.
   WriteFile("out/x_ite.min.js", "an older X_ITE");
-  WriteWebPage("out/a.html", "a.wrl", "world a", "help", Data());
-  EXPECT_EQ(ReadFile("out/x_ite.min.js"), "content of x_ite.min.js");
+  const std::string page = ReadFile("out/a.html");
+  try {
+    WriteWebPage("out/a.html", "a.wrl", "world c", "help", Data());
+    FAIL() << "an unknown script was overwritten";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(),
+                 "out/x_ite.min.js: The web page needs X_ITE's script under this name, and this "
+                 "file is not that script; it was kept. Move it away, or write the page into "
+                 "another folder.");
+  }
+  EXPECT_EQ(ReadFile("out/x_ite.min.js"), "an older X_ITE");
+  EXPECT_EQ(ReadFile("out/a.html"), page);
 }
 
 TEST_F(WebPageTest, AMissingDataFileIsNamedAndNothingIsWritten) {
