@@ -10,6 +10,7 @@
 #include "calc/calc.h"
 #include "core/Konstant.h"
 #include "core/layout.h"
+#include "core/layouts.h"
 #include "core/sizes.h"
 #include "writer/handy.h"
 #include "writer/item_cache.h"
@@ -156,7 +157,7 @@ class WorldWriter {
     WriteItem(0, "title \"Cone Trees\"");
     WriteItem(0, "info [\"Quorbel world\"]");
     WriteItem(-1, "}");
-    if (Settings.FrameView) WriteFramingView();
+    if (FramesWholeTree(Settings)) WriteFramingView();
     if (Settings.Background && RunOk) RunOk = CopyIntoWorld(Settings.BackgroundIncName);
   }
 
