@@ -18,6 +18,7 @@
 #include "platform/platform_error.h"
 #include "ui/colordialog.h"
 #include "ui/dialogrunner.h"
+#include "ui/enterkey.h"
 #include "ui/errorform.h"
 #include "ui/filedialog.h"
 #include "ui/formstyle.h"
@@ -47,6 +48,7 @@ QToolButton* PlaceFolderButton(QWidget* parent, const char* name, int x, int y) 
   button->setIconSize(QSize(16, 16));
   // Tab reaches it like any button, so the file dialogs need no mouse.
   button->setFocusPolicy(Qt::StrongFocus);
+  PressOnEnter(button);
   return button;
 }
 

@@ -477,7 +477,7 @@ class MainTest : public QObject {
     QCOMPARE(ControlName(QApplication::focusWidget()), then);
   }
 
-  // Enter and Return press the button that has the focus, and no other.
+  // Enter and Return press the button that has the focus, and no other; so does Space.
   void EnterPressesTheFocusedButton_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key");
@@ -487,10 +487,14 @@ class MainTest : public QObject {
     QTest::newRow("View") << "BitBtn3" << int(Qt::Key_Return) << "started xdg-open";
     QTest::newRow("View, keypad Enter") << "BitBtn3" << int(Qt::Key_Enter) << "started xdg-open";
     QTest::newRow("Help") << "BitBtn5" << int(Qt::Key_Return) << "help";
-    QTest::newRow("a browse button") << "SpeedButton1" << int(Qt::Key_Space)
+    QTest::newRow("a browse button") << "SpeedButton1" << int(Qt::Key_Return)
                                      << "shown QFileDialog";
-    QTest::newRow("a colour swatch") << "OvalButton0" << int(Qt::Key_Space)
+    QTest::newRow("a browse button, Space") << "SpeedButton5" << int(Qt::Key_Space)
+                                            << "shown QFileDialog";
+    QTest::newRow("a colour swatch") << "OvalButton0" << int(Qt::Key_Return)
                                      << "shown QColorDialog";
+    QTest::newRow("a colour swatch, Space") << "OvalButton1" << int(Qt::Key_Space)
+                                            << "shown QColorDialog";
     QTest::newRow("About") << "BitBtn4" << int(Qt::Key_Return) << "shown AboutBox";
     QTest::newRow("Exit") << "BitBtn2" << int(Qt::Key_Return) << "quits 1";
     QTest::newRow("a text box") << "EditOutput" << int(Qt::Key_Return) << "";

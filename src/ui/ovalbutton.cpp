@@ -4,13 +4,15 @@
 #include <QPainterPath>
 
 #include "ui/colorvalue.h"
+#include "ui/enterkey.h"
 
 namespace quorbel {
 
 TOvalButton::TOvalButton(std::int32_t color, QWidget* parent)
     : QAbstractButton(parent), color_(color) {
-  // Space presses it, as any button: the colour dialog is reached without a mouse.
+  // Space and Enter press it, as any button: the colour dialog is reached without a mouse.
   setFocusPolicy(Qt::StrongFocus);
+  PressOnEnter(this);
 }
 
 void TOvalButton::SetColor(std::int32_t color) {
