@@ -40,8 +40,6 @@ endfunction()
 
 quorbel_man(conetree $<TARGET_FILE:conetree> DEPENDS conetree)
 if(QUORBEL_GUI)
-  # The window sets Qt up before it reads its command line, so --help needs a platform even
-  # where no display is; it has no --version, and the version is the project's.
-  quorbel_man(quorbel "--version-string=quorbel (Quorbel) ${PROJECT_VERSION}"
-              $<TARGET_FILE:quorbel> DEPENDS quorbel ENV QT_QPA_PLATFORM=offscreen)
+  # --help and --version are answered before Qt looks for a display.
+  quorbel_man(quorbel $<TARGET_FILE:quorbel> DEPENDS quorbel)
 endif()

@@ -14,6 +14,7 @@
 #include "cli/standard_streams.h"
 #include "core/Cone.h"
 #include "core/Konstant.h"
+#include "core/warnings.h"
 #include "platform/platform_error.h"
 #include "writer/webpage.h"
 
@@ -29,14 +30,13 @@ class StderrReporter : public Reporter {
   }
 };
 
-// One event that both collapses a subtree and starts it turning hides the turning subtree
-// at once and brings it back turned; the window allows it as designed, the command line warns.
+// The window allows such settings as designed; the command line warns, naming its own way out.
 void WarnOfSharedEvent(const TGenSettings& Settings) {
-  if (!Settings.Dispose || !Settings.Rotate || Settings.ToggleEvent != Settings.RotateEvent) return;
-  const bool over = Settings.RotateEvent == "isOver";
-  std::cerr << "conetree: warning: " << (over ? "pointing at a node" : "a click")
-            << " both collapses a subtree and starts it turning; --rotate-on "
-            << (over ? "click" : "over") << " or --no-dispose parts them\n";
+  const std::string shared = SharedEventWarning(Settings);
+  if (shared.empty()) return;
+  std::cerr << "conetree: warning: " << shared << "; --rotate-on "
+            << (Settings.RotateEvent == "isOver" ? "click" : "over")
+            << " or --no-dispose parts them\n";
 }
 
 // conetree without INPUT where there is no input.txt: perhaps no one knew to name a description.

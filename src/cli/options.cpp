@@ -349,7 +349,6 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
     for (std::string TGenSettings::*formula : reading.typed_formulas) {
       line.Settings.*formula = typed.*formula;
     }
-    line.Settings.FrameView = line.Settings.FrameView || typed.FrameView;  // asked for by name
   }
   if (line.action != CommandLine::Action::kRun) return line;
 

@@ -223,7 +223,8 @@ TEST(ReadCommandLineTest, LayoutFillsTheFormulasThatAreNotTyped) {
   CommandLine line = read({"--layout", "sunflower"});
   EXPECT_TRUE(line.FormulasGiven);
   EXPECT_EQ(LayoutOf(line.Settings), &sunflower);
-  EXPECT_TRUE(line.Settings.FrameView);
+  EXPECT_EQ(line.Settings.Layout, "sunflower");
+  EXPECT_FALSE(line.Settings.FrameView);  // the layout implies it; it is not asked for apart
   // A formula typed by hand wins, before or after the layout.
   for (const Args& args :
        {Args{"--trans-x", "5", "--layout=sunflower"}, Args{"--layout=sunflower", "--trans-x=5"}}) {
@@ -231,15 +232,18 @@ TEST(ReadCommandLineTest, LayoutFillsTheFormulasThatAreNotTyped) {
     EXPECT_EQ(line.Settings.TransXText, "5") << testing::PrintToString(args);
     EXPECT_EQ(line.Settings.ScaleText, sunflower.ScaleText);
     EXPECT_EQ(line.Settings.TransYText, sunflower.TransYText);
+    EXPECT_EQ(line.Settings.Layout, "sunflower");
   }
   EXPECT_TRUE(read({"--scale", "1"}).FormulasGiven);
   EXPECT_FALSE(read({"--hud"}).FormulasGiven);
   EXPECT_EQ(LayoutOf(read({"--layout", "classic"}).Settings), LayoutOf(DefaultSettings()));
-  EXPECT_TRUE(read({"--frame-view", "--layout", "classic"}).Settings.FrameView);
+  EXPECT_TRUE(FramesWholeTree(read({"--frame-view", "--layout", "classic"}).Settings));
+  EXPECT_FALSE(FramesWholeTree(read({"--layout", "classic"}).Settings));
   // A real folder: sized, unless a layout or a formula is given.
   const CommandLine folder = read({"--dir", "proj"});
   EXPECT_EQ(LayoutOf(folder.Settings), FindLayout("sized"));
-  EXPECT_TRUE(folder.Settings.FrameView);
+  EXPECT_EQ(folder.Settings.Layout, "sized");
+  EXPECT_TRUE(FramesWholeTree(folder.Settings));
   EXPECT_EQ(LayoutOf(read({"--dir", "proj", "--layout", "classic"}).Settings),
             LayoutOf(DefaultSettings()));
   EXPECT_EQ(read({"--dir", "proj", "--trans-x", "5"}).Settings.TransYText,

@@ -34,11 +34,16 @@ void Parse(const std::string& description, TreeModel& tree) {
 
 TEST(LayoutsTest, ClassicIsTheDefaultAndEveryLayoutCompiles) {
   EXPECT_EQ(LayoutOf(DefaultSettings()), FindLayout("classic"));
+  EXPECT_EQ(DefaultSettings().Layout, "classic");
   EXPECT_EQ(Layouts().front().Name, "classic");
   for (const NamedLayout& layout : Layouts()) {
     TGenSettings settings;
     ApplyLayout(layout, settings);
     EXPECT_EQ(LayoutOf(settings), &layout);
+    EXPECT_EQ(settings.Layout, layout.Name);
+    EXPECT_EQ(FramesWholeTree(settings), layout.FramesView);
+    settings.FrameView = true;  // asked for apart, with any layout
+    EXPECT_TRUE(FramesWholeTree(settings));
     CompileLayout(layout);
   }
   EXPECT_EQ(FindLayout("Classic"), nullptr);

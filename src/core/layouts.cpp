@@ -54,7 +54,12 @@ void ApplyLayout(const NamedLayout& layout, TGenSettings& Settings) {
   Settings.TransXText = layout.TransXText;
   Settings.TransYText = layout.TransYText;
   Settings.TransZText = layout.TransZText;
-  Settings.FrameView = layout.FramesView;
+  Settings.Layout = layout.Name;
+}
+
+bool FramesWholeTree(const TGenSettings& Settings) {
+  const NamedLayout* layout = FindLayout(Settings.Layout);
+  return Settings.FrameView || (layout != nullptr && layout->FramesView);
 }
 
 const NamedLayout* LayoutOf(const TGenSettings& Settings) {

@@ -26,8 +26,12 @@ const NamedLayout* FindLayout(std::string_view name);
 /// The layout of a scanned folder, unless the user names one or a formula.
 const NamedLayout& FolderLayout();
 
-/// Puts the four formulas of `layout` into `Settings`, and its choice of first view.
+/// Puts the four formulas of `layout` into `Settings` and makes it Settings.Layout.
 void ApplyLayout(const NamedLayout& layout, TGenSettings& Settings);
+
+/// Whether the world starts from a view of the whole tree: asked for by itself, or implied by
+/// Settings.Layout.
+bool FramesWholeTree(const TGenSettings& Settings);
 
 /// The layout whose four formulas `Settings` holds, or null when they are anyone else's.
 const NamedLayout* LayoutOf(const TGenSettings& Settings);

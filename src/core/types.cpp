@@ -22,6 +22,7 @@ TGenSettings DefaultSettings() {
   s.Readable = false;
   s.ColorLeaf = false;
   s.LogColor = false;
+  s.Layout = "classic";
   s.ScaleText = "0.8 / ( #1 + 1 )";
   s.TransXText = "3";
   s.TransYText = "1.5/(#1+1)*sin(6.28*#3/#2)";

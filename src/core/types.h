@@ -33,8 +33,11 @@ struct TGenSettings {
   // that the many small files of a real folder do not all take the start colour.
   bool LogColor = false;
   // Not a control of the window's: a first view that takes in the whole tree, whatever its
-  // size, ahead of the background's own.
+  // size, ahead of the background's own, asked for apart from the layout.
   bool FrameView = false;
+  // The layout the formulas were taken from, by its name in Layouts(): what the layout implies
+  // beyond its formulas goes with it to the writer. A formula typed over one of them keeps it.
+  std::string Layout;
   std::string ScaleText;
   std::string TransXText;
   std::string TransYText;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -11,8 +12,8 @@ class QWidget;
 namespace quorbel {
 
 /// Every modal dialog of the program is shown through Exec, every program is started through
-/// StartDetached and the program ends through Quit. Tests derive from it and answer in place of
-/// the user, so no test ever blocks on a dialog or starts a real program.
+/// StartDetached or Ask, and the program ends through Quit. Tests derive from it and answer in
+/// place of the user, so no test ever blocks on a dialog or starts a real program.
 class DialogRunner {
  public:
   DialogRunner() = default;
@@ -27,6 +28,10 @@ class DialogRunner {
   /// wait for it. Returns whether it started.
   virtual bool StartDetached(const QString& program, const QStringList& arguments,
                              const QString& directory);
+
+  /// Runs `program` with `arguments` and waits for it: its standard output, or nothing when it
+  /// could not be started or failed.
+  virtual std::optional<QString> Ask(const QString& program, const QStringList& arguments);
 
   /// Ends the program with exit status 0.
   virtual void Quit();

@@ -1,14 +1,18 @@
 #include "ui/errorform.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 
 #include "ui/dialogrunner.h"
 #include "ui/formstyle.h"
 #include "ui/pictures.h"
+#include "ui/reportline.h"
 
 namespace quorbel {
 
@@ -24,6 +28,12 @@ constexpr int kLine1Top = 40;
 constexpr int kLine2Top = 64;
 constexpr int kButtonTop = 96;
 constexpr int kButtonLeft = 129;
+ReportLine* PlaceReportLine(QWidget* parent, const char* name) {
+  auto* line = new ReportLine(parent);
+  line->setObjectName(QString::fromLatin1(name));
+  return line;
+}
+
 }  // namespace
 
 const char* KindCaption(TButtonKind kind) {
@@ -38,13 +48,30 @@ TErrorForm::TErrorForm(DialogRunner& runner) : runner_(runner) {
   Label1 =
       PlaceLabel(this, "Label1",
                  QStringLiteral("Something is wrong or not the way it's supposed to be."), 16, 16);
-  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Label2"), kMargin, kLine1Top);
-  Label3 = PlaceLabel(this, "Label3", QStringLiteral("Label3"), kMargin, kLine2Top);
+  Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Label2 = PlaceReportLine(this, "Label2");
+  Label3 = PlaceReportLine(this, "Label3");
   BitBtn1 = Place(new QPushButton(this), "BitBtn1", kButtonLeft, kButtonTop, 75, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this,
           [this] { done(kind_ == TButtonKind::bkAbort ? kAbortResult : kCancelResult); });
   SetKind(TButtonKind::bkAbort);
+  // A line with a selection in it copies the selection instead.
+  auto* copy_key = new QShortcut(QKeySequence::Copy, this);
+  connect(copy_key, &QShortcut::activated, this, [this] {
+    auto* line = qobject_cast<ReportLine*>(focusWidget());
+    if (line != nullptr && line->textCursor().hasSelection()) {
+      line->copy();
+    } else {
+      QGuiApplication::clipboard()->setText(ReportText());
+    }
+  });
+}
+
+QString TErrorForm::ReportText() const {
+  QString text = Label1->text() + u'\n' + Label2->text() + u'\n';
+  if (!Label3->text().isEmpty()) text += Label3->text() + u'\n';
+  return text;
 }
 
 void TErrorForm::SetKind(TButtonKind kind) {
@@ -61,25 +88,15 @@ void TErrorForm::FitToReport() {
   const int most =
       display != nullptr ? display->availableGeometry().width() - frame : QWIDGETSIZE_MAX;
   int widest = Label1->sizeHint().width();
-  for (QLabel* line : {Label2, Label3}) {
-    line->setWordWrap(false);
-    widest = std::max(widest, line->sizeHint().width());
-  }
+  for (ReportLine* line : {Label2, Label3}) widest = std::max(widest, line->OneLineWidth());
   const int dialog_width =
       std::clamp(widest + 2 * kMargin, kClientWidth, std::max(most, kClientWidth));
   const int text_width = dialog_width - 2 * kMargin;
-  const int line_height = Label1->sizeHint().height();
   int grown = 0;  // how much taller the two lines stand than one line each
   int top = kLine1Top;
-  for (QLabel* line : {Label2, Label3}) {
-    if (line->sizeHint().width() > text_width) {
-      line->setWordWrap(true);
-      line->setGeometry(kMargin, top + grown, text_width, line->heightForWidth(text_width));
-    } else {
-      line->move(kMargin, top + grown);
-      line->adjustSize();
-    }
-    grown += std::max(0, line->height() - line_height);
+  for (ReportLine* line : {Label2, Label3}) {
+    line->PlaceWithin(kMargin, top + grown, text_width);
+    grown += line->height() - line->OneLineHeight();
     top = kLine2Top;
   }
   BitBtn1->move(kButtonLeft + (dialog_width - kClientWidth) / 2, kButtonTop + grown);

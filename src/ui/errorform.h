@@ -13,6 +13,7 @@ class QPushButton;
 namespace quorbel {
 
 class DialogRunner;
+class ReportLine;
 
 class TErrorForm : public QDialog, public Reporter {
   Q_OBJECT
@@ -27,7 +28,9 @@ class TErrorForm : public QDialog, public Reporter {
   /// Shows Line1 and Line2 under the headline with a button of ButtonKind, modally; returns
   /// when the user has pressed the button or closed the dialog. The dialog keeps its design
   /// size unless a line is wider: then it grows to show the line whole, up to the width of the
-  /// screen, past which the lines wrap and the dialog grows downwards.
+  /// screen, past which the lines wrap (at any character where no blank fits) and the dialog
+  /// grows downwards. The lines can be selected and copied; Ctrl+C with nothing selected copies
+  /// the whole report.
   void ReportError(const std::string& Line1, const std::string& Line2,
                    TButtonKind ButtonKind) override;
 
@@ -35,9 +38,12 @@ class TErrorForm : public QDialog, public Reporter {
   void SetKind(TButtonKind kind);
   TButtonKind Kind() const { return kind_; }
 
+  /// The report as text: the headline and the two lines, one a line.
+  QString ReportText() const;
+
   QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label3;
+  ReportLine* Label2;
+  ReportLine* Label3;
   QPushButton* BitBtn1;
 
  private:

@@ -1,12 +1,15 @@
 #include "ui/errorform.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
+#include "ui/reportline.h"
 #include "ui/test_support.h"
 
 Q_DECLARE_METATYPE(quorbel::TButtonKind)
@@ -60,38 +63,41 @@ class ErrorFormTest : public QObject {
                           "| ';' expected | Abort"}));
   }
 
-  // A line wider than the dialog widens it, up to the screen's width; past that the lines wrap
-  // and the dialog grows downwards. Either way every line shows whole, inside the dialog, above
-  // the button, which stays in the middle.
+  // A line wider than the dialog widens it, up to the screen's width; past that the lines wrap,
+  // at a blank or, in a name without one, at any character, and the dialog grows downwards.
+  // Either way every line shows whole, inside the dialog, above the button, which stays in the
+  // middle.
   void ShowsLongLinesWhole_data() {
-    QTest::addColumn<int>("folders");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("wraps");
+    QString path = QStringLiteral("/home/somebody");
+    for (int i = 0; i < 40; ++i) path += QStringLiteral("/include_files_%1").arg(i);
     // clang-format off
-    QTest::newRow("one line wider than the design") << 3 << false;
-    QTest::newRow("wider than the screen") << 40 << true;
+    QTest::newRow("one line wider than the design")
+        << "/home/somebody/include_files_0/include_files_1/include_files_2/sphere.inc" << false;
+    QTest::newRow("wider than the screen") << path + "/sphere.inc" << true;
+    QTest::newRow("a name of 250 characters without a blank or a slash")
+        << QString(246, u'n') + ".inc" << true;
     // clang-format on
   }
   void ShowsLongLinesWhole() {
-    QFETCH(int, folders);
+    QFETCH(QString, name);
     QFETCH(bool, wraps);
-    QString path = QStringLiteral("/home/somebody");
-    for (int i = 0; i < folders; ++i) path += QStringLiteral("/include_files_%1").arg(i);
-    const QString line1 = path + QStringLiteral("/sphere.inc does not exist.");
+    const QString line1 = name + QStringLiteral(" does not exist.");
     RecordingRunner runner;
     TErrorForm form(runner);
     form.ReportError(line1.toStdString(), "Token can not start with this.", TButtonKind::bkCancel);
-    const QFontMetrics metrics(form.Label2->font());
     const int screen_width = form.screen()->availableGeometry().width();
     QVERIFY(form.width() > TErrorForm::kClientWidth);
     QVERIFY(form.width() <= screen_width);
-    QCOMPARE(form.Label2->wordWrap(), wraps);
-    QCOMPARE(form.Label3->wordWrap(), false);
-    const QRect room = form.Label2->contentsRect();
-    // The width the text takes laid out in the label, and the height it needs there.
-    const QRect used = metrics.boundingRect(room, wraps ? int(Qt::TextWordWrap) : 0, line1);
-    QVERIFY2(used.width() <= room.width(), qPrintable(QString::number(used.width())));
-    QVERIFY(used.height() <= room.height());
-    if (!wraps) QVERIFY(room.width() >= metrics.horizontalAdvance(line1));
+    QCOMPARE(form.Label2->Wraps(), wraps);
+    QCOMPARE(form.Label3->Wraps(), false);
+    QCOMPARE(form.Label2->text(), line1);
+    // The text laid out in its place: no line wider than the place, all of them inside it.
+    const QSizeF used = form.Label2->document()->size();
+    QVERIFY2(used.width() <= form.Label2->width(), qPrintable(QString::number(used.width())));
+    QVERIFY2(used.height() <= form.Label2->height(), qPrintable(QString::number(used.height())));
+    if (wraps) QVERIFY(used.height() >= 2 * form.Label2->fontMetrics().height());
     for (QWidget* part : {static_cast<QWidget*>(form.Label2), static_cast<QWidget*>(form.Label3),
                           static_cast<QWidget*>(form.BitBtn1)}) {
       QVERIFY2(form.rect().contains(part->geometry()), qPrintable(part->objectName()));
@@ -109,7 +115,41 @@ class ErrorFormTest : public QObject {
     QCOMPARE(form.Label2->pos(), QPoint(16, 40));
     QCOMPARE(form.Label3->pos(), QPoint(16, 64));
     QCOMPARE(form.BitBtn1->geometry(), QRect(129, 96, 75, 25));
-    QVERIFY(!form.Label2->wordWrap());
+    QVERIFY(!form.Label2->Wraps());
+  }
+
+  // Ctrl+C copies the whole report, or, in a line, what is selected in it.
+  void CopiesTheReport_data() {
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<QString>("copied");
+    // clang-format off
+    QTest::newRow("nothing selected")
+        << false
+        << "Something is wrong or not the way it's supposed to be.\n"
+           "Error against context free grammar, position 3 of line 1\n';' expected\n";
+    QTest::newRow("the second line selected") << true << "';' expected";
+    // clang-format on
+  }
+  void CopiesTheReport() {
+    QFETCH(bool, select);
+    QFETCH(QString, copied);
+    RecordingRunner runner;
+    TErrorForm form(runner);
+    form.ReportError("Error against context free grammar, position 3 of line 1", "';' expected",
+                     TButtonKind::bkAbort);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QGuiApplication::clipboard()->clear();
+    QWidget* target = form.BitBtn1;
+    if (select) {
+      form.Label3->setFocus();
+      form.Label3->selectAll();
+      target = form.Label3;
+    } else {
+      form.BitBtn1->setFocus();
+    }
+    QTest::keySequence(target, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   }
 
   // With the real modal loop: the report returns when the button is pressed or the dialog is

@@ -1,4 +1,5 @@
-// The success dialog shown after every run that wrote its world.
+// The success dialog shown after every run that wrote its world, with the warnings of its
+// settings under the design's line.
 #ifndef QUORBEL_UI_INFO_H_
 #define QUORBEL_UI_INFO_H_
 
@@ -19,7 +20,13 @@ class TInfoForm : public QDialog {
 
   TInfoForm();
 
+  /// Shows `text` under the fixed line, the dialog growing to hold it; empty: the design's
+  /// dialog alone. Each run sets it afresh.
+  void SetWarning(const QString& text);
+
   QLabel* Label1;
+  /// Not in the design: what the settings of the run do that the user may not mean.
+  QLabel* Warning;
   QPushButton* BitBtn1;
 };
 

@@ -7,19 +7,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <iterator>
 
 #include "core/Cone.h"
 #include "core/layouts.h"
+#include "core/warnings.h"
 #include "platform/platform_error.h"
 #include "ui/colordialog.h"
 #include "ui/dialogrunner.h"
+#include "ui/enterkey.h"
 #include "ui/errorform.h"
 #include "ui/filedialog.h"
 #include "ui/formstyle.h"
+#include "ui/helpwindow.h"
 #include "ui/info.h"
+#include "ui/ovalbutton.h"
 #include "ui/pictures.h"
 #include "ui/spinedit.h"
 #include "ui/trackbar.h"
@@ -41,7 +46,9 @@ QToolButton* PlaceFolderButton(QWidget* parent, const char* name, int x, int y) 
   auto* button = Place(new QToolButton(parent), name, x, y, 23, 22);
   button->setIcon(Picture(PictureKind::kFolderTree));
   button->setIconSize(QSize(16, 16));
-  button->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it like any button, so the file dialogs need no mouse.
+  button->setFocusPolicy(Qt::StrongFocus);
+  PressOnEnter(button);
   return button;
 }
 
@@ -74,6 +81,17 @@ void PlaceRadioPair(QWidget* parent, const char* panel_name, int x, int y, const
   QObject::connect(right, &QRadioButton::toggled, panel, tab_to_checked);
 }
 
+// The warnings of the command line, with the window's way out.
+QString WindowWarning(const TGenSettings& Settings) {
+  QString shared = QString::fromStdString(SharedEventWarning(Settings));
+  if (shared.isEmpty()) return {};
+  shared[0] = shared[0].toUpper();
+  return QStringLiteral(
+             "Warning: %1. The other \"On Mouse\" button of \"Rotate Subtree\", or "
+             "\"Remove Subtree\" unticked, parts them.")
+      .arg(shared);
+}
+
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 
 const char* EventName(const QRadioButton* click) {
@@ -85,12 +103,15 @@ const char* EventName(const QRadioButton* click) {
 TForm1::TForm1(DialogRunner& runner)
     : RunGeneration(
           [this](const TGenSettings& s, Reporter& r) { return GenerateWorld(s, r, &LastRun); }),
-      runner_(runner) {
+      runner_(runner),
+      layout_(&Layouts().front()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(kProductName));
   setWindowIcon(QIcon(ProgramPicture(32)));
   setFont(FormFont());
-  resize(kClientWidth, kClientHeight);
+  // Every control has its fixed place, as designed: a window that could be resized would
+  // only hide Generate and Exit or show empty space.
+  setFixedSize(kClientWidth, kClientHeight);
   BuildOuter();
   BuildOptionsPage();
   BuildFunctionsPage();
@@ -110,19 +131,21 @@ TForm1::~TForm1() = default;
 
 void TForm1::BuildOuter() {
   const TGenSettings design = DefaultSettings();
-  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Input File"), 8, 8, kFileLabelPixels);
+  Label1 = PlaceLabel(this, "Label1", QStringLiteral("&Input File"), 8, 8, kFileLabelPixels);
   EditInput = PlaceEdit(this, "EditInput", design.InputName, 8, 24, 281);
   SpeedButton1 = PlaceFolderButton(this, "SpeedButton1", 298, 24);
-  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Output File "), 8, 56, kFileLabelPixels);
+  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Out&put File "), 8, 56, kFileLabelPixels);
   EditOutput = PlaceEdit(this, "EditOutput", design.OutputName, 8, 72, 281);
   SpeedButton2 = PlaceFolderButton(this, "SpeedButton2", 298, 72);
-  BitBtn1 = PlaceBitButton(this, "BitBtn1", PictureKind::kCogWheel, "Generate", 133);
-  BitBtn3 = PlaceBitButton(this, "BitBtn3", PictureKind::kVideoCamera, "View", 181);
-  BitBtn6 = Place(new QPushButton(QIcon(ProgramPicture(16)), QStringLiteral("3D View"), this),
+  Label1->setBuddy(EditInput);
+  Label2->setBuddy(EditOutput);
+  BitBtn1 = PlaceBitButton(this, "BitBtn1", PictureKind::kCogWheel, "&Generate", 133);
+  BitBtn3 = PlaceBitButton(this, "BitBtn3", PictureKind::kVideoCamera, "&View", 181);
+  BitBtn6 = Place(new QPushButton(QIcon(ProgramPicture(16)), QStringLiteral("&3D View"), this),
                   "BitBtn6", 340, 225, 75, 25);
-  BitBtn5 = PlaceBitButton(this, "BitBtn5", PictureKind::kQuestionMark, "Help", 269);
-  BitBtn4 = PlaceBitButton(this, "BitBtn4", PictureKind::kOpenBook, "About", 317);
-  BitBtn2 = PlaceBitButton(this, "BitBtn2", PictureKind::kOpenDoor, "Exit", 416);
+  BitBtn5 = PlaceBitButton(this, "BitBtn5", PictureKind::kQuestionMark, "&Help", 269);
+  BitBtn4 = PlaceBitButton(this, "BitBtn4", PictureKind::kOpenBook, "&About", 317);
+  BitBtn2 = PlaceBitButton(this, "BitBtn2", PictureKind::kOpenDoor, "E&xit", 416);
   // A window is no dialog, so Enter presses a focused button only when it is told to.
   for (QPushButton* button : {BitBtn1, BitBtn3, BitBtn6, BitBtn5, BitBtn4, BitBtn2}) {
     button->setAutoDefault(true);
@@ -134,35 +157,37 @@ void TForm1::BuildOuter() {
   Functions->setObjectName(QStringLiteral("Functions"));
   TabSheet3 = new QWidget;
   TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-  PageControl1->addTab(TabSheet1, QStringLiteral("Options"));
-  PageControl1->addTab(Functions, QStringLiteral("Functions"));
-  PageControl1->addTab(TabSheet3, QStringLiteral("Colors"));
+  PageControl1->addTab(TabSheet1, QStringLiteral("&Options"));
+  PageControl1->addTab(Functions, QStringLiteral("&Functions"));
+  PageControl1->addTab(TabSheet3, QStringLiteral("&Colors"));
   PageControl1->setCurrentIndex(0);
 }
 
 void TForm1::BuildOptionsPage() {
   const TGenSettings design = DefaultSettings();
   QWidget* page = TabSheet1;
-  PlaceLabel(page, "Label3", QStringLiteral("Node"), 16, 24);
+  QLabel* node_label = PlaceLabel(page, "Label3", QStringLiteral("&Node"), 16, 24);
   IncNode = PlaceEdit(page, "IncNode", design.NodeIncName, 49, 20, 200);
   SpeedButton4 = PlaceFolderButton(page, "SpeedButton4", 258, 19);
-  PlaceLabel(page, "Label4", QStringLiteral("Leaf"), 16, 56);
+  QLabel* leaf_label = PlaceLabel(page, "Label4", QStringLiteral("&Leaf"), 16, 56);
   IncLeaf = PlaceEdit(page, "IncLeaf", design.LeafIncName, 48, 52, 201);
   SpeedButton3 = PlaceFolderButton(page, "SpeedButton3", 258, 51);
+  node_label->setBuddy(IncNode);
+  leaf_label->setBuddy(IncLeaf);
   PlaceLabel(page, "Label14", QStringLiteral("On Mouse"), 154, 88);
   PlaceLabel(page, "Label12", QStringLiteral("- Click"), 144, 104);
   PlaceLabel(page, "Label13", QStringLiteral("- Over"), 184, 104);
 
-  dispose = PlaceCheck(page, "dispose", "Remove Subtree", design.Dispose, 16, 128, 105);
+  dispose = PlaceCheck(page, "dispose", "&Remove Subtree", design.Dispose, 16, 128, 105);
   PlaceRadioPair(page, "Panel1", 144, 128, "Toggle_Click", Toggle_Click, "Toggle_Over", Toggle_Over,
                  design.ToggleEvent == "isActive");
-  rotate = PlaceCheck(page, "rotate", "Rotate Subtree", design.Rotate, 16, 152, 97);
+  rotate = PlaceCheck(page, "rotate", "Ro&tate Subtree", design.Rotate, 16, 152, 97);
   PlaceRadioPair(page, "Panel2", 144, 152, "Rotate_Click", Rotate_Click, "Rotate_Over", Rotate_Over,
                  design.RotateEvent == "isActive");
   SpinEdit1 =
       Place(new TSpinEdit(10, 999, 10, static_cast<int>(design.RotateSpeed * 100 + 0.5), page),
             "SpinEdit1", 232, 149, 49, 22);
-  hud = PlaceCheck(page, "hud", "Head Up Display", design.Hud, 16, 176, 121);
+  hud = PlaceCheck(page, "hud", "Head &Up Display", design.Hud, 16, 176, 121);
   PlaceRadioPair(page, "Panel3", 144, 176, "HUD_Click", HUD_Click, "HUD_Over", HUD_Over,
                  design.HudEvent == "isActive");
   SizeId = Place(new QComboBox(page), "SizeId", 232, 174, 49, 21);
@@ -175,31 +200,41 @@ void TForm1::BuildOptionsPage() {
   SizeId->setCurrentIndex(-1);
   SizeId->setEditText(QString::fromStdString(design.SizeUnit));
   connections =
-      PlaceCheck(page, "connections", "Show Connections", design.Connections, 16, 200, 113);
-  Readable = PlaceCheck(page, "Readable", "Readable VRML", design.Readable, 16, 224, 113);
-  background = PlaceCheck(page, "background", "Background", design.Background, 16, 248, 97);
+      PlaceCheck(page, "connections", "&Show Connections", design.Connections, 16, 200, 113);
+  Readable = PlaceCheck(page, "Readable", "Readable VR&ML", design.Readable, 16, 224, 113);
+  background = PlaceCheck(page, "background", "&Background", design.Background, 16, 248, 97);
   EditBackground = PlaceEdit(page, "EditBackground", design.BackgroundIncName, 112, 246, 137);
   SpeedButton5 = PlaceFolderButton(page, "SpeedButton5", 258, 246);
-  colorLeaf = PlaceCheck(page, "colorLeaf", "Color Leafs", design.ColorLeaf, 16, 272, 81);
-  webPage = PlaceCheck(page, "webPage", "Web page", false, 16, 296, 81);
+  colorLeaf = PlaceCheck(page, "colorLeaf", "Color L&eafs", design.ColorLeaf, 16, 272, 81);
+  webPage = PlaceCheck(page, "webPage", "&Web page", false, 16, 296, 81);
 }
 
 void TForm1::BuildFunctionsPage() {
   const TGenSettings design = DefaultSettings();
   QWidget* page = Functions;
-  PlaceLabel(page, "Label5", QStringLiteral("Scale of next level:   ( #1 )"), 24, 24);
+  QLabel* scale_label =
+      PlaceLabel(page, "Label5", QStringLiteral("&Scale of next level:   ( #1 )"), 24, 24);
   EditScale = PlaceEdit(page, "EditScale", design.ScaleText, 24, 40, 257);
-  PlaceLabel(page, "Label6", QStringLiteral("X translation    ( #1 #2 )"), 24, 72);
+  QLabel* x_label =
+      PlaceLabel(page, "Label6", QStringLiteral("X t&ranslation    ( #1 #2 )"), 24, 72);
   EditTransX = PlaceEdit(page, "EditTransX", design.TransXText, 24, 88, 257);
-  PlaceLabel(page, "Label7", QStringLiteral("Y translation    ( #1 #2 #3 )"), 24, 120);
+  QLabel* y_label =
+      PlaceLabel(page, "Label7", QStringLiteral("&Y translation    ( #1 #2 #3 )"), 24, 120);
   EditTransY = PlaceEdit(page, "EditTransY", design.TransYText, 24, 136, 257);
-  PlaceLabel(page, "Label8", QStringLiteral("Z translation    ( #1 #2 #3 )"), 24, 168);
+  QLabel* z_label =
+      PlaceLabel(page, "Label8", QStringLiteral("&Z translation    ( #1 #2 #3 )"), 24, 168);
   EditTransZ = PlaceEdit(page, "EditTransZ", design.TransZText, 24, 184, 257);
-  PlaceLabel(page, "Label9", QStringLiteral("Precicion"), 24, 224);
+  QLabel* precision_label = PlaceLabel(page, "Label9", QStringLiteral("Pr&ecicion"), 24, 224);
   PrecisionSpin =
       Place(new TSpinEdit(0, 10, 1, design.Precision, page), "PrecisionSpin", 24, 240, 49, 22);
-  LayoutLabel = PlaceLabel(page, "LayoutLabel", QStringLiteral("Layout"), 104, 224);
+  LayoutLabel = PlaceLabel(page, "LayoutLabel", QStringLiteral("Layou&t"), 104, 224);
   LayoutBox = Place(new QComboBox(page), "LayoutBox", 104, 240, 177, 22);
+  scale_label->setBuddy(EditScale);
+  x_label->setBuddy(EditTransX);
+  y_label->setBuddy(EditTransY);
+  z_label->setBuddy(EditTransZ);
+  precision_label->setBuddy(PrecisionSpin);
+  LayoutLabel->setBuddy(LayoutBox);
   for (const NamedLayout& layout : Layouts()) {
     LayoutBox->addItem(QString::fromUtf8(layout.Name.data(), static_cast<int>(layout.Name.size())));
     LayoutBox->setItemData(
@@ -207,9 +242,16 @@ void TForm1::BuildFunctionsPage() {
         QString::fromUtf8(layout.Description.data(), static_cast<int>(layout.Description.size())),
         Qt::ToolTipRole);
   }
-  // Shown when the boxes hold formulas of the user's own.
-  LayoutBox->setPlaceholderText(QStringLiteral("own formulas"));
   LayoutBox->setCurrentIndex(0);
+  ChooseLayout(Layouts().front());
+}
+
+void TForm1::ChooseLayout(const NamedLayout& layout) {
+  layout_ = &layout;
+  // Shown when the boxes hold formulas of the user's own, typed over those of the layout.
+  LayoutBox->setPlaceholderText(
+      QStringLiteral("%1 + own formulas")
+          .arg(QString::fromUtf8(layout.Name.data(), static_cast<qsizetype>(layout.Name.size()))));
 }
 
 void TForm1::ConnectLayoutHandlers() {
@@ -229,6 +271,7 @@ void TForm1::LayoutBoxActivated(int index) {
   EditTransX->setText(text(layout.TransXText));
   EditTransY->setText(text(layout.TransYText));
   EditTransZ->setText(text(layout.TransZText));
+  ChooseLayout(layout);
 }
 
 void TForm1::FormulaEdited() {
@@ -239,19 +282,24 @@ void TForm1::FormulaEdited() {
   formulas.TransZText = Text(EditTransZ);
   const NamedLayout* layout = LayoutOf(formulas);
   LayoutBox->setCurrentIndex(layout == nullptr ? -1 : static_cast<int>(layout - Layouts().data()));
+  if (layout != nullptr) ChooseLayout(*layout);
 }
 
 void TForm1::SetFocusOrder() {
+  // The design's order outside the pages, each browse button after its box; on the pages,
+  // reading order: top to bottom, and left to right along a row. Of a radio pair Tab stops at
+  // the button that is on. Only the page in front takes the focus.
   QWidget* const order[] = {
-      EditInput,      EditOutput,      BitBtn1,       BitBtn3,        BitBtn6,
-      BitBtn5,        BitBtn4,         BitBtn2,       PageControl1,   IncNode,
-      IncLeaf,        dispose,         rotate,        SpinEdit1,      hud,
-      SizeId,         connections,     Readable,      background,     EditBackground,
-      colorLeaf,      webPage,         Toggle_Click,  Toggle_Over,    Rotate_Click,
-      Rotate_Over,    HUD_Click,       HUD_Over,      EditScale,      EditTransX,
-      EditTransY,     EditTransZ,      PrecisionSpin, LayoutBox,      TrackBarRed0,
-      TrackBarGreen0, TrackBarBlue0,   TrackBarRed1,  TrackBarGreen1, TrackBarBlue1,
-      WinRGB,         StartColoringMin};
+      EditInput,      SpeedButton1,  EditOutput,    SpeedButton2,    BitBtn1,
+      BitBtn3,        BitBtn6,       BitBtn5,       BitBtn4,         BitBtn2,
+      PageControl1,   IncNode,       SpeedButton4,  IncLeaf,         SpeedButton3,
+      dispose,        Toggle_Click,  Toggle_Over,   rotate,          Rotate_Click,
+      Rotate_Over,    SpinEdit1,     hud,           HUD_Click,       HUD_Over,
+      SizeId,         connections,   Readable,      background,      EditBackground,
+      SpeedButton5,   colorLeaf,     webPage,       EditScale,       EditTransX,
+      EditTransY,     EditTransZ,    PrecisionSpin, LayoutBox,       TrackBarRed0,
+      TrackBarGreen0, TrackBarBlue0, OvalButton0,   OvalButton1,     TrackBarRed1,
+      TrackBarGreen1, TrackBarBlue1, WinRGB,        StartColoringMin};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }
@@ -263,6 +311,8 @@ void TForm1::ConnectHandlers() {
   connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
   connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+  auto* help_key = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help_key, &QShortcut::activated, this, &TForm1::BitBtn5Click);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
@@ -297,6 +347,7 @@ TGenSettings TForm1::ControlSettings() const {
   s.TransXText = Text(EditTransX);
   s.TransYText = Text(EditTransY);
   s.TransZText = Text(EditTransZ);
+  s.Layout = layout_->Name;
   s.SizeUnit = SizeId->currentText().toStdString();
   s.RotateSpeed = SpinEdit1->Value() / 100.0;
   s.ColorLeaf = colorLeaf->isChecked();
@@ -349,6 +400,7 @@ void TForm1::BitBtn1Click() {
   }
   // The run frees its tree, so the view reads the description again for itself.
   if (ViewForm != nullptr && ViewForm->isVisible()) ViewForm->ShowDescription(Settings);
+  forms_.InfoForm->SetWarning(WindowWarning(Settings));
   CenterOnScreen(forms_.InfoForm);
   runner_.Exec(*forms_.InfoForm);
   // The page is written all the same; the user learns why it may seem to hang.

@@ -28,11 +28,13 @@ class TAboutBox;
 class ColorDialog;
 class TErrorForm;
 class FileDialog;
+class HelpWindow;
 class TInfoForm;
 class TOvalButton;
 class TSpinEdit;
 class TrackBar;
 class ViewWindow;
+struct NamedLayout;
 
 /// The window's dialogs, created after it and attached to it.
 struct DialogForms {
@@ -176,6 +178,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<ColorDialog> ColorDialog1;
   /// The 3D view, made by the first press of 3D View.
   std::unique_ptr<ViewWindow> ViewForm;
+  /// The help, made by the first press of Help or F1.
+  std::unique_ptr<HelpWindow> HelpForm;
 
  private:
   void BuildOuter();
@@ -195,6 +199,8 @@ class TForm1 : public QWidget {
   void LayoutBoxActivated(int index);
   // LayoutBox names the layout whose formulas the boxes hold, or none.
   void FormulaEdited();
+  // Makes `layout` the layout of the next run.
+  void ChooseLayout(const NamedLayout& layout);
 
   // Browse with OpenDialog1 on `filter_index` and `initial_dir`; the chosen name goes into `box`.
   void BrowseOpen(int filter_index, const char* initial_dir, QLineEdit* box);
@@ -205,6 +211,9 @@ class TForm1 : public QWidget {
 
   DialogRunner& runner_;
   DialogForms forms_;
+  // The layout last chosen in LayoutBox, or last matched by the four formulas: formulas typed
+  // over it keep it, as they keep the one that `conetree --layout` names.
+  const NamedLayout* layout_;
 };
 
 }  // namespace quorbel

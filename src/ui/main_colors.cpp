@@ -94,9 +94,9 @@ void TForm1::BuildColorsPage() {
   EditGreen1 = PlaceNumberBox(page, "EditGreen1", 224, 200, ChannelText(e.Green, false));
   EditBlue1 = PlaceNumberBox(page, "EditBlue1", 224, 224, ChannelText(e.Blue, false));
 
-  WinRGB = PlaceCheck(page, "WinRGB", "RGB values (range from 0 to 255)", false, 8, 256, 185);
-  StartColoringMin =
-      PlaceCheck(page, "StartColoringMin", "Coloring starts from minimum size", false, 8, 280, 185);
+  WinRGB = PlaceCheck(page, "WinRGB", "&RGB values (range from 0 to 255)", false, 8, 256, 185);
+  StartColoringMin = PlaceCheck(page, "StartColoringMin", "Coloring starts from &minimum size",
+                                false, 8, 280, 185);
   // Nothing reads it: the leaf colouring has no such choice.
   StartColoringMin->setEnabled(false);
 }

@@ -1,10 +1,15 @@
 // The main window's buttons around the run: the five browse buttons, View, Help and About.
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
+#include "platform/paths.h"
 #include "ui/about.h"
 #include "ui/dialogrunner.h"
+#include "ui/errorform.h"
 #include "ui/filedialog.h"
 #include "ui/formstyle.h"
+#include "ui/helpwindow.h"
 #include "ui/main.h"
 #include "ui/shell.h"
 
@@ -33,11 +38,26 @@ void TForm1::SpeedButton3Click() { BrowseOpen(kIncFiles, "Node", IncLeaf); }
 void TForm1::SpeedButton4Click() { BrowseOpen(kIncFiles, "Node", IncNode); }
 void TForm1::SpeedButton5Click() { BrowseOpen(kIncFiles, "Bckgrnd", EditBackground); }
 
-void TForm1::BitBtn3Click() { OpenWithDesktop(runner_, EditOutput->text().toStdString()); }
+void TForm1::BitBtn3Click() {
+  const std::string name = EditOutput->text().toStdString();
+  // Left to the desktop, these would be told on a console that no one sees.
+  if (!IsRegularFile(name)) {
+    forms_.ErrorForm->ReportError(name + " does not exist yet.",
+                                  "Press Generate to write the world first.",
+                                  TButtonKind::bkCancel);
+    return;
+  }
+  if (DesktopOpens(runner_, name) && OpenWithDesktop(runner_, name)) return;
+  QMessageBox offer(QMessageBox::Question, QStringLiteral("View"),
+                    QStringLiteral("No program of this desktop opens VRML worlds (.wrl). Show the "
+                                   "tree in the 3D view instead?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+  offer.setDefaultButton(QMessageBox::Yes);
+  offer.button(QMessageBox::Yes)->setText(QStringLiteral("&3D View"));
+  if (runner_.Exec(offer) == QMessageBox::Yes) BitBtn6Click();
+}
 
 void TForm1::BitBtn5Click() {
-  // There is no help system to ask for a contents page: the file itself is opened, and its
-  // absence is told the way a help system would tell it.
   const QString name = QString::fromLatin1(kHelpFileName);
   const QString file = FindHelpFile(name);
   if (file.isEmpty()) {
@@ -45,7 +65,8 @@ void TForm1::BitBtn5Click() {
                         QStringLiteral("Cannot find the help file %1.").arg(name), true);
     return;
   }
-  runner_.StartDetached(QString::fromLatin1(kOpener), {file}, QString());
+  if (HelpForm == nullptr) HelpForm = std::make_unique<HelpWindow>();
+  HelpForm->ShowPage(file);
 }
 
 void TForm1::BitBtn4Click() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 
 #include "ui/about.h"
 #include "ui/filedialog.h"
+#include "ui/helpwindow.h"
 #include "ui/main.h"
 #include "ui/shell.h"
 #include "ui/test_support.h"
@@ -186,13 +188,13 @@ class MainFilesTest : public QObject {
 
   // View starts the desktop's opener on the full path, in the directory of the name.
   void ViewOpensTheOutputFile_data() {
-    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("output");  // "@" stands for the scratch folder
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("directory");
     // clang-format off
     QTest::newRow("plain name") << "conetree.wrl" << "conetree.wrl" << "";
     QTest::newRow("relative folder") << "worlds\\tree.wrl" << "worlds/tree.wrl" << "worlds";
-    QTest::newRow("absolute") << "/tmp/tree.wrl" << "/tmp/tree.wrl" << "/tmp";
+    QTest::newRow("absolute") << "@/worlds/tree.wrl" << "worlds/tree.wrl" << "worlds";
     // clang-format on
   }
   void ViewOpensTheOutputFile() {
@@ -201,8 +203,11 @@ class MainFilesTest : public QObject {
     QFETCH(QString, directory);
     TestProgram program;
     const QDir root(program.scratch.path());
-    program.Form1.EditOutput->setText(output);
+    QVERIFY(root.mkpath("worlds"));
+    Touch(file);
+    program.Form1.EditOutput->setText(output.replace("@", root.path()));
     QTest::mouseClick(program.Form1.BitBtn3, Qt::LeftButton);
+    QCOMPARE(program.runner.asked, QStringList{"xdg-mime query default model/vrml"});
     QCOMPARE(program.runner.started.size(), std::size_t{1});
     const RecordingRunner::Started& run = program.runner.started[0];
     QCOMPARE(run.program, QStringLiteral("xdg-open"));
@@ -212,16 +217,74 @@ class MainFilesTest : public QObject {
     QVERIFY(program.runner.shown.isEmpty());
   }
 
-  void HelpNamesItsFile() {
+  // What View says in the window where the desktop would say it on a console, or nothing.
+  void ViewSaysWhyItCannot_data() {
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("desktop");  // "none": it cannot be asked
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("started");
+    const QString offer =
+        "QMessageBox: No program of this desktop opens VRML worlds (.wrl). Show the tree in the "
+        "3D view instead?";
+    // clang-format off
+    QTest::newRow("no world yet") << false << "view3dscene.desktop\n"
+        << QStringList{"ErrorForm: conetree.wrl does not exist yet. | Press Generate to write "
+                       "the world first. | Cancel"} << 0;
+    QTest::newRow("no program for worlds") << true << "\n" << QStringList{offer} << 0;
+    QTest::newRow("a desktop that cannot be asked") << true << "none" << QStringList{} << 1;
+    // clang-format on
+  }
+  void ViewSaysWhyItCannot() {
+    QFETCH(bool, written);
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, shown);
+    QFETCH(int, started);
     TestProgram program;
-    program.Form1.BitBtn5Click();
-    QCOMPARE(program.runner.shown,
-             QStringList{"QMessageBox: Cannot find the help file Quorbel.hlp."});
-    Touch("Quorbel.hlp");
-    program.Form1.BitBtn5Click();
-    QCOMPARE(program.runner.started.size(), std::size_t{1});
-    QCOMPARE(program.runner.started[0].arguments,
-             QStringList{program.scratch.path() + "/Quorbel.hlp"});
+    if (written) Touch("conetree.wrl");
+    program.runner.answer_to_ask =
+        desktop == "none" ? std::nullopt : std::optional<QString>(desktop);
+    program.Form1.BitBtn3Click();
+    QCOMPARE(program.runner.shown, shown);
+    QCOMPARE(int(program.runner.started.size()), started);
+  }
+
+  // The help is the page shipped in the data folder, shown in a window of the program's own,
+  // from the button or F1; without it, the dialog names the file that is missing.
+  void HelpShowsTheShippedPage_data() {
+    QTest::addColumn<bool>("by_key");
+    QTest::addColumn<bool>("shipped");
+    // clang-format off
+    QTest::newRow("button") << false << true;
+    QTest::newRow("F1") << true << true;
+    QTest::newRow("no data folder") << false << false;
+    // clang-format on
+  }
+  void HelpShowsTheShippedPage() {
+    QFETCH(bool, by_key);
+    QFETCH(bool, shipped);
+    // Set but empty, the data folder is not looked in.
+    if (!shipped) qputenv("QUORBEL_DATA_DIR", "");
+    TestProgram program;
+    TForm1& form = program.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (by_key) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    } else {
+      QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+    }
+    qunsetenv("QUORBEL_DATA_DIR");
+    if (!shipped) {
+      QCOMPARE(program.runner.shown,
+               QStringList{"QMessageBox: Cannot find the help file Quorbel.html."});
+      QVERIFY(form.HelpForm == nullptr);
+      return;
+    }
+    QVERIFY(program.runner.shown.isEmpty());
+    QVERIFY(form.HelpForm != nullptr);
+    QVERIFY(form.HelpForm->isVisible());
+    QCOMPARE(form.HelpForm->source().fileName(), QStringLiteral("Quorbel.html"));
+    QCOMPARE(form.HelpForm->documentTitle(), QStringLiteral("Quorbel Help"));
   }
 
   void AboutShowsTheVersionFromTheFirstShowing() {

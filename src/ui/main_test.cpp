@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "platform/platform_error.h"
+#include "ui/helpwindow.h"
 #include "ui/ovalbutton.h"
 #include "ui/spinedit.h"
 #include "ui/test_support.h"
@@ -44,6 +47,7 @@ QMap<QString, QString> Fields(const TGenSettings& s) {
           {"TransXText", Q(s.TransXText)},
           {"TransYText", Q(s.TransYText)},
           {"TransZText", Q(s.TransZText)},
+          {"Layout", Q(s.Layout)},
           {"SizeUnit", Q(s.SizeUnit)},
           {"RotateSpeed", N(s.RotateSpeed)},
           {"Precision", N(s.Precision)},
@@ -111,6 +115,28 @@ void ChangeEverything(TForm1& form) {
   form.ApplyColor1(65280);
 }
 
+QByteArray ReadAll(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The name of the control that `w` is, or is a part of (a spin box's text box, a tab bar).
+QString ControlName(QWidget* w) {
+  while (w != nullptr && (w->objectName().isEmpty() || w->objectName().startsWith("qt_"))) {
+    w = w->parentWidget();
+  }
+  return w != nullptr ? w->objectName() : QString();
+}
+
+// Every check box of the window: "name true" when ticked, "name false" when not.
+QStringList Checks(TForm1& form) {
+  QStringList checks;
+  for (QCheckBox* box : form.findChildren<QCheckBox*>()) {
+    checks << box->objectName() + " " + B(box->isChecked());
+  }
+  return checks;
+}
+
 void WriteFile(const QString& name, const QByteArray& text) {
   QFile file(name);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -143,6 +169,7 @@ class MainTest : public QObject {
         {"TransXText", "3"},
         {"TransYText", "1.5/(#1+1)*sin(6.28*#3/#2)"},
         {"TransZText", "1.5/(#1+1)*cos(6.28*#3/#2)"},
+        {"Layout", "classic"},
         {"SizeUnit", ""},
         {"RotateSpeed", "1"},
         {"Precision", "2"},
@@ -349,39 +376,47 @@ class MainTest : public QObject {
     QCOMPARE(form.LayoutBox->currentText(), QStringLiteral("classic"));
   }
 
-  // The Tab key's path through the window's controls: of each pair of radio buttons only the
-  // one that is on.
-  void FocusOrder() {
-    TestProgram program;
+  // The Tab key's path through the window, from the top back to it, with each page in front:
+  // every control in reading order, of each pair of radio buttons only the one that is on.
+  void TabGoesThroughEveryControlInReadingOrder_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList outer = {"EditInput", "SpeedButton1", "EditOutput",  "SpeedButton2",
+                               "BitBtn1",   "BitBtn3",      "BitBtn6",     "BitBtn5",
+                               "BitBtn4",   "BitBtn2",      "PageControl1"};
     // clang-format off
-    const QStringList expected = {
-        "EditInput",      "EditOutput",     "BitBtn1",        "BitBtn3",        "BitBtn5",
-        "BitBtn4",        "BitBtn2",        "PageControl1",   "IncNode",        "IncLeaf",
-        "dispose",        "rotate",         "SpinEdit1",      "hud",            "SizeId",
-        "connections",    "Readable",       "background",     "EditBackground", "colorLeaf",
-        "webPage",        "Toggle_Click",   "Rotate_Click",   "HUD_Over",       "EditScale",
-        "EditTransX",     "EditTransY",     "EditTransZ",     "PrecisionSpin",  "LayoutBox",
-        "TrackBarRed0",   "TrackBarGreen0", "TrackBarBlue0",  "TrackBarRed1",   "TrackBarGreen1",
-        "TrackBarBlue1",  "WinRGB",         "StartColoringMin"};
+    QTest::newRow("Options") << 0 << outer + QStringList{
+        "IncNode", "SpeedButton4", "IncLeaf", "SpeedButton3", "dispose", "Toggle_Click", "rotate",
+        "Rotate_Click", "SpinEdit1", "hud", "HUD_Over", "SizeId", "connections", "Readable",
+        "background", "EditBackground", "SpeedButton5", "colorLeaf", "webPage"};
+    QTest::newRow("Functions") << 1 << outer + QStringList{
+        "EditScale", "EditTransX", "EditTransY", "EditTransZ", "PrecisionSpin", "LayoutBox"};
+    // The disabled box is passed by.
+    QTest::newRow("Colors") << 2 << outer + QStringList{
+        "TrackBarRed0", "TrackBarGreen0", "TrackBarBlue0", "OvalButton0", "OvalButton1",
+        "TrackBarRed1", "TrackBarGreen1", "TrackBarBlue1", "WinRGB"};
     // clang-format on
+  }
+  void TabGoesThroughEveryControlInReadingOrder() {
+    QFETCH(int, page);
+    QFETCH(QStringList, expected);
+    TestProgram program;
+    TForm1& form = program.Form1;
+    form.PageControl1->setCurrentIndex(page);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.EditInput->setFocus();
     QStringList order;
-    QWidget* first = program.Form1.EditInput;
-    QWidget* w = first;
-    do {
-      // Qt's own parts of the tab control and the spin boxes are left out by name.
-      const QString name = w->objectName();
-      if ((w->focusPolicy() & Qt::TabFocus) != 0 &&
-          (expected.contains(name) || qobject_cast<QRadioButton*>(w) != nullptr)) {
-        order << name;
-      }
-      w = w->nextInFocusChain();
-    } while (w != first);
+    for (int i = 0; i < 60; ++i) {
+      order << ControlName(QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      if (QApplication::focusWidget() == form.EditInput) break;
+    }
     QCOMPARE(order, expected);
   }
 
   // Tab into a pair of radio buttons lands on the one that is on, however it was turned on,
-  // and Tab again leaves the pair (after the last pair, for the top of the window: the other
-  // pages are hidden).
+  // and Tab again leaves the pair for the next control of the row.
   void TabLandsOnTheButtonThatIsOn_data() {
     QTest::addColumn<QString>("on");   // the button turned on first
     QTest::addColumn<QString>("how");  // by the program, the mouse or the arrow keys
@@ -390,20 +425,20 @@ class MainTest : public QObject {
     QTest::addColumn<QString>("lands");
     QTest::addColumn<QString>("then");
     // clang-format off
-    QTest::newRow("toggle over") << "Toggle_Over" << "set" << "webPage" << true
-                                 << "Toggle_Over" << "Rotate_Click";
-    QTest::newRow("toggle over, clicked") << "Toggle_Over" << "mouse" << "webPage" << true
-                                          << "Toggle_Over" << "Rotate_Click";
-    QTest::newRow("toggle over, by arrow") << "Toggle_Over" << "arrow" << "webPage" << true
-                                           << "Toggle_Over" << "Rotate_Click";
-    QTest::newRow("toggle over, backwards") << "Toggle_Over" << "set" << "Rotate_Click" << false
-                                            << "Toggle_Over" << "webPage";
-    QTest::newRow("rotate over") << "Rotate_Over" << "set" << "Toggle_Click" << true
-                                 << "Rotate_Over" << "HUD_Over";
-    QTest::newRow("head-up display on click") << "HUD_Click" << "set" << "Rotate_Click" << true
-                                              << "HUD_Click" << "EditInput";
-    QTest::newRow("head-up display over, as designed") << "" << "" << "Rotate_Click" << true
-                                                       << "HUD_Over" << "EditInput";
+    QTest::newRow("toggle over") << "Toggle_Over" << "set" << "dispose" << true
+                                 << "Toggle_Over" << "rotate";
+    QTest::newRow("toggle over, clicked") << "Toggle_Over" << "mouse" << "dispose" << true
+                                          << "Toggle_Over" << "rotate";
+    QTest::newRow("toggle over, by arrow") << "Toggle_Over" << "arrow" << "dispose" << true
+                                           << "Toggle_Over" << "rotate";
+    QTest::newRow("toggle over, backwards") << "Toggle_Over" << "set" << "rotate" << false
+                                            << "Toggle_Over" << "dispose";
+    QTest::newRow("rotate over") << "Rotate_Over" << "set" << "rotate" << true
+                                 << "Rotate_Over" << "SpinEdit1";
+    QTest::newRow("head-up display on click") << "HUD_Click" << "set" << "hud" << true
+                                              << "HUD_Click" << "SizeId";
+    QTest::newRow("head-up display over, as designed") << "" << "" << "hud" << true
+                                                       << "HUD_Over" << "SizeId";
     // clang-format on
   }
   void TabLandsOnTheButtonThatIsOn() {
@@ -439,13 +474,10 @@ class MainTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), key);
     QCOMPARE(QApplication::focusWidget()->objectName(), lands);
     QTest::keyClick(QApplication::focusWidget(), key);
-    QWidget* next = QApplication::focusWidget();
-    // The next control may be a part of its own (a spin box's text box).
-    QCOMPARE(next->objectName().isEmpty() ? next->parentWidget()->objectName() : next->objectName(),
-             then);
+    QCOMPARE(ControlName(QApplication::focusWidget()), then);
   }
 
-  // Enter and Return press the button that has the focus, and no other.
+  // Enter and Return press the button that has the focus, and no other; so does Space.
   void EnterPressesTheFocusedButton_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key");
@@ -454,8 +486,15 @@ class MainTest : public QObject {
     QTest::newRow("Generate") << "BitBtn1" << int(Qt::Key_Return) << "runs 1";
     QTest::newRow("View") << "BitBtn3" << int(Qt::Key_Return) << "started xdg-open";
     QTest::newRow("View, keypad Enter") << "BitBtn3" << int(Qt::Key_Enter) << "started xdg-open";
-    QTest::newRow("Help") << "BitBtn5" << int(Qt::Key_Return)
-                          << "shown QMessageBox: Cannot find the help file Quorbel.hlp.";
+    QTest::newRow("Help") << "BitBtn5" << int(Qt::Key_Return) << "help";
+    QTest::newRow("a browse button") << "SpeedButton1" << int(Qt::Key_Return)
+                                     << "shown QFileDialog";
+    QTest::newRow("a browse button, Space") << "SpeedButton5" << int(Qt::Key_Space)
+                                            << "shown QFileDialog";
+    QTest::newRow("a colour swatch") << "OvalButton0" << int(Qt::Key_Return)
+                                     << "shown QColorDialog";
+    QTest::newRow("a colour swatch, Space") << "OvalButton1" << int(Qt::Key_Space)
+                                            << "shown QColorDialog";
     QTest::newRow("About") << "BitBtn4" << int(Qt::Key_Return) << "shown AboutBox";
     QTest::newRow("Exit") << "BitBtn2" << int(Qt::Key_Return) << "quits 1";
     QTest::newRow("a text box") << "EditOutput" << int(Qt::Key_Return) << "";
@@ -472,12 +511,18 @@ class MainTest : public QObject {
       ++runs;
       return false;
     };
+    WriteFile("conetree.wrl", "");  // for View
+    QWidget* control = form.findChild<QWidget*>(focused);
+    if (form.PageControl1->indexOf(control->parentWidget()) >= 0) {
+      form.PageControl1->setCurrentWidget(control->parentWidget());
+    }
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.findChild<QWidget*>(focused)->setFocus();
+    control->setFocus();
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QStringList seen;
+    if (form.HelpForm != nullptr && form.HelpForm->isVisible()) seen << "help";
     if (runs != 0) seen << QStringLiteral("runs %1").arg(runs);
     for (const RecordingRunner::Started& started : program.runner.started) {
       seen << "started " + started.program;
@@ -567,6 +612,251 @@ class MainTest : public QObject {
                           "QMessageBox: conetree.html shows 2001 nodes; browsers load a world of "
                           "more than 2000 nodes slowly."}));
     QVERIFY(QFile::exists("conetree.html"));
+  }
+
+  // Alt and a letter of a caption works its control from anywhere on the window, the letter
+  // typed nowhere; a box's letter, on its label, moves the focus into the box.
+  void MnemonicsWorkTheirControls_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("outcome");
+    // clang-format off
+    QTest::newRow("Generate") << 0 << "G" << "runs 1";
+    QTest::newRow("View") << 0 << "V" << "shown ErrorForm: conetree.wrl does not exist yet. | "
+                                         "Press Generate to write the world first. | Cancel";
+    QTest::newRow("Help") << 0 << "H" << "help";
+    QTest::newRow("About") << 0 << "A" << "shown AboutBox";
+    QTest::newRow("Exit") << 0 << "X" << "quits 1";
+    QTest::newRow("Input File") << 0 << "I" << "focus EditInput";
+    QTest::newRow("Output File") << 1 << "P" << "focus EditOutput";
+    QTest::newRow("Options page") << 2 << "O" << "page 0";
+    QTest::newRow("Functions page") << 0 << "F" << "page 1";
+    QTest::newRow("Colors page") << 0 << "C" << "page 2";
+    QTest::newRow("Node") << 0 << "N" << "focus IncNode";
+    QTest::newRow("Leaf") << 0 << "L" << "focus IncLeaf";
+    QTest::newRow("Remove Subtree") << 0 << "R" << "dispose false";
+    QTest::newRow("Rotate Subtree") << 0 << "T" << "rotate true";
+    QTest::newRow("Head Up Display") << 0 << "U" << "hud true";
+    QTest::newRow("Show Connections") << 0 << "S" << "connections false";
+    QTest::newRow("Readable VRML") << 0 << "M" << "Readable true";
+    QTest::newRow("Background") << 0 << "B" << "background false";
+    QTest::newRow("Color Leafs") << 0 << "E" << "colorLeaf true";
+    QTest::newRow("Web page") << 0 << "W" << "webPage true";
+    QTest::newRow("Scale") << 1 << "S" << "focus EditScale";
+    QTest::newRow("X translation") << 1 << "R" << "focus EditTransX";
+    QTest::newRow("Y translation") << 1 << "Y" << "focus EditTransY";
+    QTest::newRow("Z translation") << 1 << "Z" << "focus EditTransZ";
+    QTest::newRow("Precicion") << 1 << "E" << "focus PrecisionSpin";
+    QTest::newRow("Layout") << 1 << "T" << "focus LayoutBox";
+    QTest::newRow("RGB values") << 2 << "R" << "WinRGB true";
+    // clang-format on
+  }
+  void MnemonicsWorkTheirControls() {
+    QFETCH(int, page);
+    QFETCH(QString, letter);
+    QFETCH(QString, outcome);
+    TestProgram program;
+    TForm1& form = program.Form1;
+    int runs = 0;
+    form.RunGeneration = [&runs](const TGenSettings&, Reporter&) {
+      ++runs;
+      return false;
+    };
+    form.PageControl1->setCurrentIndex(page);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // From a text box, which would take the letter if nothing else did.
+    QLineEdit* typed_into = page == 1 ? form.EditTransY : form.EditOutput;
+    if (letter == "Y") typed_into = form.EditScale;
+    typed_into->setFocus();
+    const QString before = typed_into->text();
+    const QStringList checks_before = Checks(form);
+    QTest::keyClick(QApplication::focusWidget(), letter.at(0).toLatin1(), Qt::AltModifier);
+    QCOMPARE(typed_into->text(), before);
+    const auto outcome_now = [&] {
+      QStringList seen;
+      if (runs != 0) seen << QStringLiteral("runs %1").arg(runs);
+      for (const QString& shown : program.runner.shown) seen << "shown " + shown;
+      if (program.runner.quits != 0) seen << QStringLiteral("quits %1").arg(program.runner.quits);
+      if (form.HelpForm != nullptr && form.HelpForm->isVisible()) seen << "help";
+      if (form.PageControl1->currentIndex() != page) {
+        seen << QStringLiteral("page %1").arg(form.PageControl1->currentIndex());
+      }
+      const QString focus = ControlName(QApplication::focusWidget());
+      if (focus != typed_into->objectName() && outcome.startsWith("focus")) {
+        seen << "focus " + focus;
+      }
+      for (const QString& check : Checks(form)) {
+        if (!checks_before.contains(check)) seen << check;
+      }
+      return seen.join(", ");
+    };
+    // A button's letter presses it as the mouse would, shown sunk for a moment first.
+    QTRY_COMPARE(outcome_now(), outcome);
+  }
+
+  // The captions read as designed; only the letter of the mnemonic is underlined.
+  void CaptionsReadAsDesigned_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    const char* const rows[][2] = {
+        {"Label1", "Input File"},
+        {"Label2", "Output File "},
+        {"BitBtn1", "Generate"},
+        {"BitBtn3", "View"},
+        {"BitBtn5", "Help"},
+        {"BitBtn4", "About"},
+        {"BitBtn2", "Exit"},
+        {"Label3", "Node"},
+        {"Label4", "Leaf"},
+        {"dispose", "Remove Subtree"},
+        {"rotate", "Rotate Subtree"},
+        {"hud", "Head Up Display"},
+        {"connections", "Show Connections"},
+        {"Readable", "Readable VRML"},
+        {"background", "Background"},
+        {"colorLeaf", "Color Leafs"},
+        {"Label5", "Scale of next level:   ( #1 )"},
+        {"Label6", "X translation    ( #1 #2 )"},
+        {"Label7", "Y translation    ( #1 #2 #3 )"},
+        {"Label8", "Z translation    ( #1 #2 #3 )"},
+        {"Label9", "Precicion"},
+        {"WinRGB", "RGB values (range from 0 to 255)"},
+        {"StartColoringMin", "Coloring starts from minimum size"},
+        {"page 0", "Options"},
+        {"page 1", "Functions"},
+        {"page 2", "Colors"},
+    };
+    for (const auto& row : rows) QTest::newRow(row[0]) << row[0] << row[1];
+  }
+  void CaptionsReadAsDesigned() {
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    TestProgram program;
+    TForm1& form = program.Form1;
+    QString text;
+    if (control.startsWith("page ")) {
+      text = form.PageControl1->tabText(control.mid(5).toInt());
+    } else if (auto* label = form.findChild<QLabel*>(control)) {
+      text = label->text();
+      QVERIFY(label->buddy() != nullptr);  // else the "&" would show
+    } else {
+      auto* button = form.findChild<QAbstractButton*>(control);
+      QVERIFY(button != nullptr);
+      text = button->text();
+    }
+    QCOMPARE(text.count(u'&'), 1);
+    QCOMPARE(text.remove(u'&'), caption);
+  }
+
+  // The window keeps the design's size: every control has a fixed place.
+  void KeepsItsDesignedSize() {
+    TestProgram program;
+    TForm1& form = program.Form1;
+    const QSize designed(TForm1::kClientWidth, TForm1::kClientHeight);
+    QCOMPARE(form.minimumSize(), designed);
+    QCOMPARE(form.maximumSize(), designed);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(300, 200);
+    QCOMPARE(form.size(), designed);
+    for (QWidget* button : {form.BitBtn1, form.BitBtn2}) {
+      QVERIFY(form.rect().contains(button->geometry()));
+    }
+  }
+
+  // The layout chosen in the window is the layout of the command line: the same world, to the
+  // byte, with what the layout implies beyond its formulas.
+  void LayoutWritesTheWorldOfTheCommandLine_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("whole_tree");
+    // clang-format off
+    QTest::newRow("classic") << "classic" << QStringList{} << QStringList{"--layout", "classic"}
+                             << false;
+    QTest::newRow("sunflower") << "sunflower" << QStringList{}
+                               << QStringList{"--layout", "sunflower"} << true;
+    QTest::newRow("sized") << "sized" << QStringList{} << QStringList{"--layout", "sized"} << true;
+    QTest::newRow("sunflower, X typed over")
+        << "sunflower" << QStringList{"EditTransX=4"}
+        << QStringList{"--layout", "sunflower", "--trans-x", "4"} << true;
+    QTest::newRow("sized, every option")
+        << "sized"
+        << QStringList{"hud=ticked", "rotate=ticked", "Rotate_Over=on", "colorLeaf=ticked",
+                       "Readable=ticked", "SizeId=KB", "PrecisionSpin=3"}
+        << QStringList{"--layout", "sized", "--hud", "--rotate", "--rotate-on", "over",
+                       "--color-leaf", "--readable", "--size-unit", "KB", "--precision", "3"}
+        << true;
+    // clang-format on
+  }
+  void LayoutWritesTheWorldOfTheCommandLine() {
+    QFETCH(QString, layout);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, options);
+    QFETCH(bool, whole_tree);
+    TestProgram program;
+    TForm1& form = program.Form1;
+    WriteFile("input.txt",
+              "root [\r\n  docs [ { readme.txt , #120 } { notes , #30 } ]\r\n"
+              "  { a.bin , #3000 }\r\n  src [ ]\r\n] ;\r\n");
+    const int index = form.LayoutBox->findText(layout);
+    QVERIFY(index >= 0);
+    form.LayoutBox->setCurrentIndex(index);
+    emit form.LayoutBox->activated(index);
+    for (const QString& change : changes) {
+      const qsizetype eq = change.indexOf('=');
+      SetControl(form, change.left(eq), change.mid(eq + 1));
+    }
+    form.BitBtn1Click();
+    QCOMPARE(program.runner.shown.value(0).left(9), QStringLiteral("InfoForm:"));
+    QProcess conetree;
+    conetree.start(QStringLiteral(QUORBEL_BINARY_DIR "/bin/conetree"),
+                   options + QStringList{"-q", "input.txt", "-o", "command_line.wrl"});
+    QVERIFY(conetree.waitForFinished(60000));
+    QCOMPARE(conetree.exitCode(), 0);
+    const QByteArray window_world = ReadAll("conetree.wrl");
+    QVERIFY(!window_world.isEmpty());
+    QCOMPARE(window_world.contains("description \"Whole tree\""), whole_tree);
+    QVERIFY(window_world == ReadAll("command_line.wrl"));
+  }
+
+  // The success report carries the warnings of the command line.
+  void SuccessReportWarnsAsTheCommandLine_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("shown");
+    const QString info = "InfoForm: Cone Tree is succesfully generated";
+    // clang-format off
+    QTest::newRow("as designed") << QStringList{} << info;
+    QTest::newRow("a click collapses and turns") << QStringList{"rotate=ticked"}
+        << info + " | Warning: A click both collapses a subtree and starts it turning. The other "
+                  "\"On Mouse\" button of \"Rotate Subtree\", or \"Remove Subtree\" unticked, "
+                  "parts them.";
+    QTest::newRow("pointing collapses and turns")
+        << QStringList{"rotate=ticked", "Rotate_Over=on", "Toggle_Over=on"}
+        << info + " | Warning: Pointing at a node both collapses a subtree and starts it "
+                  "turning. The other \"On Mouse\" button of \"Rotate Subtree\", or \"Remove "
+                  "Subtree\" unticked, parts them.";
+    QTest::newRow("parted") << QStringList{"rotate=ticked", "Rotate_Over=on"} << info;
+    QTest::newRow("no collapsing") << QStringList{"rotate=ticked", "dispose=unticked"} << info;
+    // clang-format on
+  }
+  void SuccessReportWarnsAsTheCommandLine() {
+    QFETCH(QStringList, changes);
+    QFETCH(QString, shown);
+    TestProgram program;
+    for (const QString& change : changes) {
+      const qsizetype eq = change.indexOf('=');
+      SetControl(program.Form1, change.left(eq), change.mid(eq + 1));
+    }
+    program.Form1.RunGeneration = [](const TGenSettings&, Reporter&) { return true; };
+    program.Form1.BitBtn1Click();
+    QCOMPARE(program.runner.shown, QStringList{shown});
+    // The next run's report stands on its own.
+    SetControl(program.Form1, "rotate", "unticked");
+    program.runner.shown.clear();
+    program.Form1.BitBtn1Click();
+    QCOMPARE(program.runner.shown, QStringList{"InfoForm: Cone Tree is succesfully generated"});
   }
 
   void ExitEndsTheProgram() {

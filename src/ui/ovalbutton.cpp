@@ -4,12 +4,15 @@
 #include <QPainterPath>
 
 #include "ui/colorvalue.h"
+#include "ui/enterkey.h"
 
 namespace quorbel {
 
 TOvalButton::TOvalButton(std::int32_t color, QWidget* parent)
     : QAbstractButton(parent), color_(color) {
-  setFocusPolicy(Qt::NoFocus);
+  // Space and Enter press it, as any button: the colour dialog is reached without a mouse.
+  setFocusPolicy(Qt::StrongFocus);
+  PressOnEnter(this);
 }
 
 void TOvalButton::SetColor(std::int32_t color) {
@@ -47,6 +50,12 @@ void TOvalButton::paintEvent(QPaintEvent*) {
   p.setPen(QPen(palette().color(QPalette::Mid), 0.8));
   p.setBrush(ToQColor(color_));
   p.drawEllipse(face);
+  if (hasFocus()) {
+    // The keyboard's focus, as the other controls show it: a dotted ring just inside the rim.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawEllipse(face.adjusted(2, 2, -2, -2));
+  }
 }
 
 }  // namespace quorbel

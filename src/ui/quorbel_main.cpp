@@ -7,6 +7,7 @@
 #include <QSurfaceFormat>
 #include <cstdio>
 
+#include "core/Konstant.h"
 #include "ui/about.h"
 #include "ui/dialogrunner.h"
 #include "ui/errorform.h"
@@ -15,10 +16,28 @@
 #include "ui/main.h"
 #include "ui/view3d/viewcommand.h"
 
+namespace {
+
+// --version or -V before any "--", as conetree takes it.
+bool AsksForVersion(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QLatin1String("--")) return false;
+    if (argument == QLatin1String("--version") || argument == QLatin1String("-V")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // Help needs no display: answered before Qt looks for one.
+  // Help and the version need no display: answered before Qt looks for one.
   QStringList raw;
   for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  if (AsksForVersion(raw)) {
+    std::printf("quorbel (%s) %s\n", quorbel::kProductName, quorbel::kVersionText);
+    return 0;
+  }
   if (quorbel::ParseProgramCommand(raw).kind == quorbel::ProgramCommand::Kind::kHelp) {
     std::fputs(qPrintable(quorbel::ProgramUsage()), stdout);
     return 0;

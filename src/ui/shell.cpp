@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStringList>
 
 #include "platform/paths.h"
@@ -22,7 +23,7 @@ std::string ViewDirectory(std::string_view name) {
   return std::string(name.substr(0, drop ? last : last + 1));
 }
 
-void OpenWithDesktop(DialogRunner& runner, const std::string& name) {
+bool OpenWithDesktop(DialogRunner& runner, const std::string& name) {
   // The file is named by its full path, as the started program has a working directory of its
   // own; both relative names are taken against ours.
   const QString file = QFileInfo(QString::fromStdString(NativeName(name))).absoluteFilePath();
@@ -31,7 +32,15 @@ void OpenWithDesktop(DialogRunner& runner, const std::string& name) {
       directory.empty()
           ? QString()
           : QFileInfo(QString::fromStdString(NativeName(directory))).absoluteFilePath();
-  runner.StartDetached(QString::fromLatin1(kOpener), {file}, where);
+  return runner.StartDetached(QString::fromLatin1(kOpener), {file}, where);
+}
+
+bool DesktopOpens(DialogRunner& runner, const std::string& name) {
+  const QString type =
+      QMimeDatabase().mimeTypeForFile(QString::fromStdString(NativeName(name))).name();
+  const std::optional<QString> program = runner.Ask(
+      QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+  return !program.has_value() || !program->trimmed().isEmpty();
 }
 
 QString FindHelpFile(const QString& name) {
@@ -39,7 +48,7 @@ QString FindHelpFile(const QString& name) {
   const std::string data = DataDir();
   if (!data.empty()) folders << QString::fromStdString(data);
   for (const QString& folder : folders) {
-    const QFileInfo file(folder + u'/' + name);
+    const QFileInfo file(folder + QStringLiteral("/help/") + name);
     if (file.isFile()) return file.absoluteFilePath();
   }
   return {};

@@ -1,5 +1,5 @@
-// Reaching the desktop: opening a file with the application associated with its type, and the
-// help file.
+// Reaching the desktop: opening a file with the application associated with its type, and
+// finding the help file.
 #ifndef QUORBEL_UI_SHELL_H_
 #define QUORBEL_UI_SHELL_H_
 
@@ -21,15 +21,18 @@ std::string ViewDirectory(std::string_view name);
 inline constexpr const char* kOpener = "xdg-open";
 
 /// Opens `name` (as typed, relative to the working directory) with the desktop's opener, started
-/// in ViewDirectory(name). Nothing is checked and nothing is reported: what the opener shows is
-/// its own.
-void OpenWithDesktop(DialogRunner& runner, const std::string& name);
+/// in ViewDirectory(name). Returns whether the opener started; what it shows is its own.
+bool OpenWithDesktop(DialogRunner& runner, const std::string& name);
 
-/// The help file that the Help button asks for.
-inline constexpr const char* kHelpFileName = "Quorbel.hlp";
+/// Whether the desktop names a program for files of the type of `name`: false only when it
+/// answers that it has none, true when it cannot be asked.
+bool DesktopOpens(DialogRunner& runner, const std::string& name);
 
-/// Where the help file `name` is found: the working directory, then the program's folder, then
-/// the folder of the shipped data. Empty when it is in none of them.
+/// The help that the Help button shows, in the shipped data's folder "help".
+inline constexpr const char* kHelpFileName = "Quorbel.html";
+
+/// Where the help file `name` is found: "help/`name`" in the working directory, then in the
+/// program's folder, then in the folder of the shipped data. Empty when it is in none of them.
 QString FindHelpFile(const QString& name);
 
 }  // namespace quorbel

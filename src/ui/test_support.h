@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ui/about.h"
@@ -18,6 +19,7 @@
 #include "ui/errorform.h"
 #include "ui/info.h"
 #include "ui/main.h"
+#include "ui/reportline.h"
 
 namespace quorbel {
 
@@ -32,6 +34,10 @@ class RecordingRunner : public DialogRunner {
     QString directory;
   };
   std::vector<Started> started;
+  /// The desktop's answers to Ask: by default it names a program for every kind of file.
+  std::optional<QString> answer_to_ask = QStringLiteral("view3dscene.desktop\n");
+  /// Every Ask: the program and its arguments, joined by blanks.
+  QStringList asked;
   int quits = 0;
   /// Answers a dialog; by default the user closes it.
   std::function<int(QDialog&)> answer = [](QDialog&) { return int(QDialog::Rejected); };
@@ -45,6 +51,10 @@ class RecordingRunner : public DialogRunner {
     started.push_back({program, arguments, directory});
     return true;
   }
+  std::optional<QString> Ask(const QString& program, const QStringList& arguments) override {
+    asked << (QStringList{program} + arguments).join(u' ');
+    return answer_to_ask;
+  }
   void Quit() override { ++quits; }
 
   static QString Describe(QDialog& dialog) {
@@ -53,7 +63,8 @@ class RecordingRunner : public DialogRunner {
           .arg(error->Label2->text(), error->Label3->text(), error->BitBtn1->text());
     }
     if (auto* info = qobject_cast<TInfoForm*>(&dialog)) {
-      return QStringLiteral("InfoForm: ") + info->Label1->text();
+      const QString warning = info->Warning->isVisibleTo(info) ? " | " + info->Warning->text() : "";
+      return QStringLiteral("InfoForm: ") + info->Label1->text() + warning;
     }
     if (qobject_cast<TAboutBox*>(&dialog) != nullptr) return QStringLiteral("AboutBox");
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {

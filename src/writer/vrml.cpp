@@ -13,6 +13,7 @@
 #include "calc/calc.h"
 #include "core/Konstant.h"
 #include "core/layout.h"
+#include "core/layouts.h"
 #include "core/sizes.h"
 #include "platform/replacing_file.h"
 #include "writer/handy.h"
@@ -173,7 +174,7 @@ class WorldWriter {
     WriteItem(0, "title \"Cone Trees\"");
     WriteItem(0, "info [\"Quorbel world\"]");
     WriteItem(-1, "}");
-    if (Settings.FrameView) WriteFramingView();
+    if (FramesWholeTree(Settings)) WriteFramingView();
     if (Settings.Background && RunOk) RunOk = CopyIntoWorld(Settings.BackgroundIncName);
   }
 
