@@ -22,7 +22,7 @@ class LabelLayer : public QWidget {
 
  public:
   /// At most this many labels at once: beyond, names crowd out the picture.
-  static constexpr int kMaxLabels = 120;
+  static constexpr int kMaxLabels = 60;
   /// Nodes looked at per frame, whatever the size of the tree.
   static constexpr int kMaxVisits = 20000;
 

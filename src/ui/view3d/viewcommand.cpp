@@ -85,6 +85,7 @@ QString ProgramUsage() {
              "  with --view:  --layout NAME       place the nodes by the named layout (%1)\n"
              "                --max-nodes N       entries of a folder to show, the rest folded;\n"
              "                                    0 shows all (default %2)\n"
+             "       quorbel --version            the program's version\n"
              "       quorbel --help               this text\n")
       .arg(QString::fromStdString(LayoutNames(", ", " and ")))
       .arg(ViewWindow::kFolderMaxNodes);
