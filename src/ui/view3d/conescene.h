@@ -96,6 +96,11 @@ class ConeScene {
   /// for a file, or a directory without children, the node's own sphere.
   QVector3D BoundCenter(std::int32_t i) const { return bound_[Index(i)].toVector3D(); }
   float BoundRadius(std::int32_t i) const { return bound_[Index(i)].w(); }
+  /// The box along the axes around every shape of the subtree of `i` where it stands now.
+  struct Box {
+    QVector3D lo, hi;
+  };
+  const Box& BoundBox(std::int32_t i) const { return box_[Index(i)]; }
 
   /// How far along the ray `origin` + t `direction` (t >= 0, a unit direction) it first meets
   /// the shape of node `i`, or -1 when it misses.
@@ -157,6 +162,7 @@ class ConeScene {
   std::vector<QVector4D> position_;
   std::vector<float> shape_angle_;
   std::vector<QVector4D> bound_;  // centre and radius
+  std::vector<Box> box_;
   std::vector<Turn> turns_;
   int running_ = 0;
 };

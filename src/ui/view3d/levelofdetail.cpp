@@ -36,24 +36,66 @@ ViewVolume::ViewVolume(const OrbitCamera& camera, QSize view, float clip_near)
   focal_ = static_cast<float>(view.height()) / 2 / tan_y_;
   half_width_ = static_cast<float>(view.width()) / 2;
   half_height_ = static_cast<float>(view.height()) / 2;
+  sides_[0] = right_ - ahead_ * tan_x_;
+  sides_[1] = -right_ - ahead_ * tan_x_;
+  sides_[2] = up_ - ahead_ * tan_y_;
+  sides_[3] = -up_ - ahead_ * tan_y_;
 }
 
-ViewVolume::Sight ViewVolume::See(QVector3D center, float radius) const {
-  const QVector3D v = center - eye_;
-  const float depth = QVector3D::dotProduct(v, ahead_);
-  const float x = QVector3D::dotProduct(v, right_);
-  const float y = QVector3D::dotProduct(v, up_);
-  // Wholly in front of the near plane, or wholly beyond one of the four sides.
-  const bool inside = depth + radius > near_ && std::abs(x) - depth * tan_x_ <= radius * sec_x_ &&
-                      std::abs(y) - depth * tan_y_ <= radius * sec_y_;
-  if (depth <= radius) {
-    return {inside, std::numeric_limits<float>::infinity(), depth, 0, 0};
+bool ViewVolume::Meets(const ConeScene::Box& box) const {
+  const QVector3D center = (box.lo + box.hi) / 2 - eye_;
+  const QVector3D half = (box.hi - box.lo) / 2;
+  // How far the box reaches along `n` either way from its centre.
+  const auto reach = [&half](QVector3D n) {
+    return std::abs(n.x()) * half.x() + std::abs(n.y()) * half.y() + std::abs(n.z()) * half.z();
+  };
+  if (QVector3D::dotProduct(center, ahead_) + reach(ahead_) <= near_) return false;
+  for (const QVector3D& side : sides_) {
+    if (QVector3D::dotProduct(center, side) - reach(side) > 0) return false;
   }
-  const float across = 1 / depth;
-  // radius / sqrt(depth^2 - radius^2): the tangents from the eye, as a picture's radius.
-  const float pixels = radius * focal_ / std::sqrt(depth * depth - radius * radius);
-  return {inside, pixels, depth, half_width_ * (1 + x * across / tan_x_),
-          half_height_ * (1 - y * across / tan_y_)};
+  return true;
+}
+
+inline void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark) {
+  if (sight.pixels >= kDotPixels) {
+    items_.push_back({i, sight.pixels, mark});
+    marks_ += mark ? 1 : 0;
+    return;
+  }
+  // A dot whose middle is off the view is not drawn.
+  if (!(sight.x >= 0 && sight.y >= 0)) return;
+  const int x = static_cast<int>(sight.x);
+  const int y = static_cast<int>(sight.y);
+  if (x >= grid_size_.width() || y >= grid_size_.height()) return;
+  const std::int32_t cell = y * grid_size_.width() + x;
+  float& depth = dot_depth_[static_cast<std::size_t>(cell)];
+  if (depth == kNoDepth) dotted_.push_back(cell);
+  if (sight.depth < depth) {
+    depth = sight.depth;
+    dot_[static_cast<std::size_t>(cell)] = {i, sight.pixels, mark};
+  }
+}
+
+inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
+  const auto at = static_cast<std::size_t>(level);
+  if (line_levels_.size() <= at) line_levels_.resize(at + 1, 0);
+  ++line_levels_[at];
+  if (level <= line_cutoff_) {
+    ++lines_taken_;
+    // Too many lines: the deepest level taken goes to the next level's place.
+    while (lines_taken_ > kLineBudget) {
+      // No level deeper than those met holds lines.
+      line_cutoff_ = std::min(line_cutoff_, static_cast<std::int32_t>(line_levels_.size()) - 1);
+      lines_taken_ -= line_levels_[static_cast<std::size_t>(line_cutoff_)];
+      lines_next_ = line_levels_[static_cast<std::size_t>(line_cutoff_)];
+      --line_cutoff_;
+    }
+  } else if (level == line_cutoff_ + 1 && lines_next_ < kLineBudget - lines_taken_) {
+    ++lines_next_;
+  } else {
+    return;
+  }
+  lines_.push_back(i);
 }
 
 void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
@@ -78,12 +120,19 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   }
   for (std::int32_t i = 0; i < n;) {
     while (!open_.empty() && i >= open_.back().end) open_.pop_back();
-    if (!open_.empty() && open_.back().lines) Line(i, scene.Level(i));
+    // Every directory above `i` is open, so `i` stands as deep as there are of them.
+    if (!open_.empty() && open_.back().lines) Line(i, static_cast<std::int32_t>(open_.size()));
     const std::int32_t end = scene.SubtreeEnd(i);
     if (end == i + 1 || scene.Collapsed(i)) {
       // A leaf of the shown tree: its own shape, however small, stands for itself.
       const ViewVolume::Sight own = view.See(scene.Sphere(i));
       if (own.inside) Draw(i, own, false);
+      i = end;
+      continue;
+    }
+    // The box says whether it is in view, tighter than the sphere for a subtree long along
+    // its cone's axis; the sphere, how large it shows.
+    if (!view.Meets(scene.BoundBox(i))) {
       i = end;
       continue;
     }
@@ -117,48 +166,6 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   }
   dotted_.clear();
   ChooseLines(scene);
-}
-
-void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark) {
-  if (sight.pixels >= kDotPixels) {
-    items_.push_back({i, sight.pixels, mark});
-    marks_ += mark ? 1 : 0;
-    return;
-  }
-  // A dot whose middle is off the view is not drawn.
-  if (!(sight.x >= 0 && sight.y >= 0)) return;
-  const int x = static_cast<int>(sight.x);
-  const int y = static_cast<int>(sight.y);
-  if (x >= grid_size_.width() || y >= grid_size_.height()) return;
-  const std::int32_t cell = y * grid_size_.width() + x;
-  float& depth = dot_depth_[static_cast<std::size_t>(cell)];
-  if (depth == kNoDepth) dotted_.push_back(cell);
-  if (sight.depth < depth) {
-    depth = sight.depth;
-    dot_[static_cast<std::size_t>(cell)] = {i, sight.pixels, mark};
-  }
-}
-
-void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
-  const auto at = static_cast<std::size_t>(level);
-  if (line_levels_.size() <= at) line_levels_.resize(at + 1, 0);
-  ++line_levels_[at];
-  if (level <= line_cutoff_) {
-    ++lines_taken_;
-    // Too many lines: the deepest level taken goes to the next level's place.
-    while (lines_taken_ > kLineBudget) {
-      // No level deeper than those met holds lines.
-      line_cutoff_ = std::min(line_cutoff_, static_cast<std::int32_t>(line_levels_.size()) - 1);
-      lines_taken_ -= line_levels_[static_cast<std::size_t>(line_cutoff_)];
-      lines_next_ = line_levels_[static_cast<std::size_t>(line_cutoff_)];
-      --line_cutoff_;
-    }
-  } else if (level == line_cutoff_ + 1 && lines_next_ < kLineBudget - lines_taken_) {
-    ++lines_next_;
-  } else {
-    return;
-  }
-  lines_.push_back(i);
 }
 
 void LevelOfDetail::ChooseLines(const ConeScene& scene) {

@@ -16,7 +16,9 @@
 #include <QSizeF>
 #include <QVector3D>
 #include <QVector4D>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "ui/view3d/conescene.h"
@@ -38,16 +40,39 @@ class ViewVolume {
     float depth;   // of its centre along the view's axis
     float x, y;    // where its centre shows, in pixels from the view's upper left corner
   };
-  Sight See(QVector3D center, float radius) const;
+  Sight See(QVector3D center, float radius) const {
+    const QVector3D v = center - eye_;
+    const float depth = QVector3D::dotProduct(v, ahead_);
+    const float x = QVector3D::dotProduct(v, right_);
+    const float y = QVector3D::dotProduct(v, up_);
+    // Wholly in front of the near plane, or wholly beyond one of the four sides.
+    const bool inside = depth + radius > near_ && std::abs(x) - depth * tan_x_ <= radius * sec_x_ &&
+                        std::abs(y) - depth * tan_y_ <= radius * sec_y_;
+    if (depth <= radius) return {inside, std::numeric_limits<float>::infinity(), depth, 0, 0};
+    // Called for every node of a frame: one division.
+    const float across = 1 / depth;
+    const float scale = focal_ * across;  // pixels a unit at the sphere's depth
+    const float ratio = radius * across;
+    // The tangents from the eye make the picture's radius r / sqrt(d^2 - r^2), which for a
+    // small sphere far off is r / d to a thousandth.
+    float pixels = radius * scale;
+    if (ratio > kNearlyFlat) pixels /= std::sqrt(1 - ratio * ratio);
+    return {inside, pixels, depth, half_width_ + x * scale, half_height_ - y * scale};
+  }
   Sight See(const QVector4D& sphere) const { return See(sphere.toVector3D(), sphere.w()); }
+  /// Whether any of a box can be inside the view.
+  bool Meets(const ConeScene::Box& box) const;
 
   QSize Size() const { return size_; }
 
  private:
+  static constexpr float kNearlyFlat = 0.05f;
+
   QSize size_;
   QVector3D eye_;
   QVector3D right_, up_, ahead_;
   float tan_x_, tan_y_;  // half the view's width and height at a depth of one
+  QVector3D sides_[4];   // the outward normals of the view's four sides
   float sec_x_, sec_y_;  // how much farther a sphere reaches across a side plane than along X, Y
   float focal_;
   float half_width_, half_height_;
@@ -64,7 +89,7 @@ class LevelOfDetail {
   /// below it they would fill its few pixels with line colour.
   static constexpr float kLinePixels = 6.0f;
   /// Lines drawn at most.
-  static constexpr int kLineBudget = 20000;
+  static constexpr int kLineBudget = 10000;
 
   struct Item {
     std::int32_t node;
