@@ -4,8 +4,8 @@
 //
 // A million nodes must fit, so every fact about a node is one entry of a flat array indexed by
 // the node's place in list order (pre-order); names and sizes stay in the tree's own storage.
-// The tree is its own hierarchy of bounding spheres: each node keeps a sphere around its whole
-// subtree, which lets a frame or a ray skip what it cannot meet.
+// The tree is its own hierarchy of bounding volumes: each node keeps a sphere and a box around
+// its whole subtree, which let a frame or a ray skip what it cannot meet.
 #ifndef QUORBEL_UI_VIEW3D_CONESCENE_H_
 #define QUORBEL_UI_VIEW3D_CONESCENE_H_
 

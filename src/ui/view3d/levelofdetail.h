@@ -1,8 +1,8 @@
 // Which parts of a tree one frame draws, so that the work of a frame goes with what the screen
 // can show rather than with the size of the tree:
-//  - the tree is its own hierarchy of bounding spheres, and a walk from the root skips every
-//    subtree outside the view, and draws a subtree whose sphere shows smaller than a mark as
-//    one mark, covering no pixel that the subtree could not;
+//  - the tree is its own hierarchy of bounding volumes, and a walk from the root skips every
+//    subtree whose box is outside the view, and draws a subtree whose sphere shows smaller
+//    than a mark as one mark, covering no pixel that the subtree could not;
 //  - a shape too small on the screen to be more than a dot is one of at most one dot a pixel:
 //    of the dots falling on the same pixel only the nearest is drawn, as the depth test would
 //    have shown it alone. A cone tree stacks its deep levels on discs that a whole view shows
@@ -106,9 +106,6 @@ class LevelOfDetail {
   /// The nodes whose line to their directory the last walk drew.
   const std::vector<std::int32_t>& Lines() const { return lines_; }
   int Marks() const { return marks_; }
-
-  /// Forgets which subtrees were drawn whole, as after a new tree or a jump of the camera.
-  void Forget() { drawn_whole_.clear(); }
 
  private:
   // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.
