@@ -40,20 +40,30 @@ ViewVolume::ViewVolume(const OrbitCamera& camera, QSize view, float clip_near)
   sides_[1] = -right_ - ahead_ * tan_x_;
   sides_[2] = up_ - ahead_ * tan_y_;
   sides_[3] = -up_ - ahead_ * tan_y_;
+  const auto positive = [](QVector3D v) {
+    return QVector3D(std::abs(v.x()), std::abs(v.y()), std::abs(v.z()));
+  };
+  for (int k = 0; k < 4; ++k) abs_sides_[k] = positive(sides_[k]);
+  abs_ahead_ = positive(ahead_);
 }
 
-bool ViewVolume::Meets(const ConeScene::Box& box) const {
+ViewVolume::Overlap ViewVolume::Meets(const ConeScene::Box& box) const {
   const QVector3D center = (box.lo + box.hi) / 2 - eye_;
   const QVector3D half = (box.hi - box.lo) / 2;
-  // How far the box reaches along `n` either way from its centre.
-  const auto reach = [&half](QVector3D n) {
-    return std::abs(n.x()) * half.x() + std::abs(n.y()) * half.y() + std::abs(n.z()) * half.z();
-  };
-  if (QVector3D::dotProduct(center, ahead_) + reach(ahead_) <= near_) return false;
-  for (const QVector3D& side : sides_) {
-    if (QVector3D::dotProduct(center, side) - reach(side) > 0) return false;
+  // How far the box reaches either way from its centre along a normal, `positive` its parts
+  // made positive.
+  const auto reach = [&half](QVector3D positive) { return QVector3D::dotProduct(positive, half); };
+  const float depth = QVector3D::dotProduct(center, ahead_);
+  const float depth_reach = reach(abs_ahead_);
+  if (depth + depth_reach <= near_) return Overlap::kNone;
+  bool whole = depth - depth_reach > near_;
+  for (int k = 0; k < 4; ++k) {
+    const float out = QVector3D::dotProduct(center, sides_[k]);
+    const float side_reach = reach(abs_sides_[k]);
+    if (out - side_reach > 0) return Overlap::kNone;
+    whole = whole && out + side_reach <= 0;
   }
-  return true;
+  return whole ? Overlap::kWhole : Overlap::kPart;
 }
 
 inline void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark) {
@@ -68,12 +78,9 @@ inline void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, 
   const int y = static_cast<int>(sight.y);
   if (x >= grid_size_.width() || y >= grid_size_.height()) return;
   const std::int32_t cell = y * grid_size_.width() + x;
-  float& depth = dot_depth_[static_cast<std::size_t>(cell)];
-  if (depth == kNoDepth) dotted_.push_back(cell);
-  if (sight.depth < depth) {
-    depth = sight.depth;
-    dot_[static_cast<std::size_t>(cell)] = {i, sight.pixels, mark};
-  }
+  Dot& dot = dots_[static_cast<std::size_t>(cell)];
+  if (dot.depth == kNoDepth) dotted_.push_back(cell);
+  if (sight.depth < dot.depth) dot = {sight.depth, mark ? ~i : i};
 }
 
 inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
@@ -115,8 +122,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     grid_size_ = view.Size();
     const auto pixels =
         static_cast<std::size_t>(std::max(0, grid_size_.width() * grid_size_.height()));
-    dot_depth_.assign(pixels, kNoDepth);
-    dot_.assign(pixels, Item{});
+    dots_.assign(pixels, Dot{kNoDepth, 0});
   }
   for (std::int32_t i = 0; i < n;) {
     while (!open_.empty() && i >= open_.back().end) open_.pop_back();
@@ -132,9 +138,15 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     }
     // The box says whether it is in view, tighter than the sphere for a subtree long along
     // its cone's axis; the sphere, how large it shows.
-    if (!view.Meets(scene.BoundBox(i))) {
-      i = end;
-      continue;
+    // Within a box wholly in view every box is, and needs no test.
+    bool within = !open_.empty() && open_.back().within;
+    if (!within) {
+      const ViewVolume::Overlap overlap = view.Meets(scene.BoundBox(i));
+      if (overlap == ViewVolume::Overlap::kNone) {
+        i = end;
+        continue;
+      }
+      within = overlap == ViewVolume::Overlap::kWhole;
     }
     const ViewVolume::Sight whole = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
     if (!whole.inside) {
@@ -154,15 +166,19 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     drawn = kNodeByNode;
     const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
-    open_.push_back({end, whole.pixels >= kLinePixels});
+    open_.push_back({end, whole.pixels >= kLinePixels, within});
     ++i;
   }
   // The dots, and the pixels cleared for the next walk.
   for (const std::int32_t cell : dotted_) {
-    const Item& dot = dot_[static_cast<std::size_t>(cell)];
-    items_.push_back(dot);
-    marks_ += dot.mark ? 1 : 0;
-    dot_depth_[static_cast<std::size_t>(cell)] = kNoDepth;
+    Dot& dot = dots_[static_cast<std::size_t>(cell)];
+    const bool mark = dot.node < 0;
+    const std::int32_t i = mark ? ~dot.node : dot.node;
+    const float pixels = mark ? view.See(scene.BoundCenter(i), scene.BoundRadius(i)).pixels
+                              : view.See(scene.Sphere(i)).pixels;
+    items_.push_back({i, pixels, mark});
+    marks_ += mark ? 1 : 0;
+    dot.depth = kNoDepth;
   }
   dotted_.clear();
   ChooseLines(scene);

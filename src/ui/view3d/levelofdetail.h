@@ -60,8 +60,9 @@ class ViewVolume {
     return {inside, pixels, depth, half_width_ + x * scale, half_height_ - y * scale};
   }
   Sight See(const QVector4D& sphere) const { return See(sphere.toVector3D(), sphere.w()); }
-  /// Whether any of a box can be inside the view.
-  bool Meets(const ConeScene::Box& box) const;
+  /// How much of a box is inside the view.
+  enum class Overlap { kNone, kPart, kWhole };
+  Overlap Meets(const ConeScene::Box& box) const;
 
   QSize Size() const { return size_; }
 
@@ -71,8 +72,9 @@ class ViewVolume {
   QSize size_;
   QVector3D eye_;
   QVector3D right_, up_, ahead_;
-  float tan_x_, tan_y_;  // half the view's width and height at a depth of one
-  QVector3D sides_[4];   // the outward normals of the view's four sides
+  float tan_x_, tan_y_;                 // half the view's width and height at a depth of one
+  QVector3D sides_[4];                  // the outward normals of the view's four sides
+  QVector3D abs_sides_[4], abs_ahead_;  // the same with every part made positive
   float sec_x_, sec_y_;  // how much farther a sphere reaches across a side plane than along X, Y
   float focal_;
   float half_width_, half_height_;
@@ -122,18 +124,22 @@ class LevelOfDetail {
   // Per node, how the last walk that reached it drew its subtree, so that a subtree near the
   // size of a mark does not flicker between the two while the camera moves.
   std::vector<std::uint8_t> drawn_whole_;
-  // The directories above the node being walked: where each subtree ends, and whether it
-  // draws lines to its children.
+  // The directories above the node being walked: where each subtree ends, whether it draws
+  // lines to its children, and whether its box is wholly in view, and so every box within.
   struct Open {
     std::int32_t end;
     bool lines;
+    bool within;
   };
   std::vector<Open> open_;
-  // The depth of the nearest dot on each pixel of the view, that dot, and the pixels that
-  // have one.
+  // The nearest dot on each pixel of the view: its depth and node (a mark's as ~node), side
+  // by side since a walk reaches pixels in no order; and the pixels that have one.
+  struct Dot {
+    float depth;
+    std::int32_t node;
+  };
   QSize grid_size_;
-  std::vector<float> dot_depth_;
-  std::vector<Item> dot_;
+  std::vector<Dot> dots_;
   std::vector<std::int32_t> dotted_;
   // The lines that the walk met on each level. Levels below `line_cutoff_` take `lines_taken_`
   // lines, within the budget; the next level's are kept, in list order, while they fit.
