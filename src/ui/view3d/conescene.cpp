@@ -205,6 +205,7 @@ void ConeScene::Place(bool turned_only) {
     std::vector<QVector4D>().swap(position_);
     std::vector<float>().swap(shape_angle_);
     bound_.resize(node_.size());
+    box_.resize(node_.size());
     for (std::int32_t i = n; i-- > 0;) Bound(i);
     return;
   }
@@ -245,6 +246,7 @@ void ConeScene::Place(bool turned_only) {
     }
   }
   bound_.resize(node_.size());
+  box_.resize(node_.size());
   if (!turned_only) {
     for (std::int32_t i = n; i-- > 0;) Bound(i);
     return;
@@ -257,28 +259,28 @@ void ConeScene::Place(bool turned_only) {
 }
 
 void ConeScene::Bound(std::int32_t i) {
-  const QVector3D own = Position(i);
-  const float own_radius = Radius(i);
+  const QVector4D& own = Sphere(i);
+  const QVector3D own_center = own.toVector3D();
+  const QVector3D own_reach(own.w(), own.w(), own.w());
+  Box box{own_center - own_reach, own_center + own_reach};
   const std::int32_t end = SubtreeEnd(i);
   if (end == i + 1) {
-    bound_[Index(i)] = QVector4D(own, own_radius);
+    bound_[Index(i)] = own;
+    box_[Index(i)] = box;
     return;
   }
-  // Centred in the box around the node's shape and its children's spheres, which sits close
-  // to the smallest sphere for the discs and rings that a cone tree's subtrees make.
-  QVector3D lo = own - QVector3D(own_radius, own_radius, own_radius);
-  QVector3D hi = own + QVector3D(own_radius, own_radius, own_radius);
   for (std::int32_t c = i + 1; c < end; c = SubtreeEnd(c)) {
-    const QVector4D& b = bound_[Index(c)];
-    const QVector3D r(b.w(), b.w(), b.w());
-    const QVector3D center = b.toVector3D();
-    lo = QVector3D(std::min(lo.x(), center.x() - r.x()), std::min(lo.y(), center.y() - r.y()),
-                   std::min(lo.z(), center.z() - r.z()));
-    hi = QVector3D(std::max(hi.x(), center.x() + r.x()), std::max(hi.y(), center.y() + r.y()),
-                   std::max(hi.z(), center.z() + r.z()));
+    const Box& b = box_[Index(c)];
+    box.lo = QVector3D(std::min(box.lo.x(), b.lo.x()), std::min(box.lo.y(), b.lo.y()),
+                       std::min(box.lo.z(), b.lo.z()));
+    box.hi = QVector3D(std::max(box.hi.x(), b.hi.x()), std::max(box.hi.y(), b.hi.y()),
+                       std::max(box.hi.z(), b.hi.z()));
   }
-  const QVector3D center = (lo + hi) / 2;
-  float radius = (own - center).length() + own_radius;
+  box_[Index(i)] = box;
+  // The sphere is centred in the box, which sits close to the smallest sphere for the discs
+  // and rings that a cone tree's subtrees make, and holds the node's and its children's.
+  const QVector3D center = (box.lo + box.hi) / 2;
+  float radius = (own_center - center).length() + own.w();
   for (std::int32_t c = i + 1; c < end; c = SubtreeEnd(c)) {
     const QVector4D& b = bound_[Index(c)];
     radius = std::max(radius, (b.toVector3D() - center).length() + b.w());
@@ -317,13 +319,32 @@ std::int32_t ConeScene::Pick(QVector3D origin, QVector3D direction) const {
   // is widened by more than that, so that it never misses a ray that meets a shape within.
   constexpr float kRounding = 1e-6f;
   const float origin_reach = reach(origin);
+  // Where the ray enters the box of a subtree (0 when it starts inside), or -1. A subtree of
+  // a cone tree is long along its axis and narrow across: its box misses far more rays than
+  // its sphere.
+  const QVector3D inverse(1 / direction.x(), 1 / direction.y(), 1 / direction.z());
   const auto enter = [&](std::int32_t i) {
-    const QVector4D& b = bound_[Index(i)];
-    const QVector3D center = b.toVector3D();
-    const float slack = kRounding * (origin_reach + reach(center) + b.w());
-    return HitSphere(origin, direction, center, b.w() + slack);
+    const Box& box = box_[Index(i)];
+    const float slack = kRounding * (origin_reach + std::max(reach(box.lo), reach(box.hi)));
+    float near = 0;
+    float far = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis) {
+      const float lo = box.lo[axis] - slack;
+      const float hi = box.hi[axis] + slack;
+      if (direction[axis] == 0) {
+        if (origin[axis] < lo || origin[axis] > hi) return -1.0f;
+        continue;
+      }
+      float a = (lo - origin[axis]) * inverse[axis];
+      float b = (hi - origin[axis]) * inverse[axis];
+      if (a > b) std::swap(a, b);
+      near = std::max(near, a);
+      far = std::min(far, b);
+      if (near > far) return -1.0f;
+    }
+    return near;
   };
-  // Subtrees in the order the ray enters their spheres, nearest first: once the nearest left
+  // Subtrees in the order the ray enters their boxes, nearest first: once the nearest left
   // is entered no sooner than the best shape so far is met, nothing left can beat it. A tie
   // goes to the node first in list order, as a pass over every node in that order finds it.
   struct Subtree {

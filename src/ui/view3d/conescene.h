@@ -4,8 +4,8 @@
 //
 // A million nodes must fit, so every fact about a node is one entry of a flat array indexed by
 // the node's place in list order (pre-order); names and sizes stay in the tree's own storage.
-// The tree is its own hierarchy of bounding spheres: each node keeps a sphere around its whole
-// subtree, which lets a frame or a ray skip what it cannot meet.
+// The tree is its own hierarchy of bounding volumes: each node keeps a sphere and a box around
+// its whole subtree, which let a frame or a ray skip what it cannot meet.
 #ifndef QUORBEL_UI_VIEW3D_CONESCENE_H_
 #define QUORBEL_UI_VIEW3D_CONESCENE_H_
 
@@ -97,6 +97,11 @@ class ConeScene {
   /// for a file, or a directory without children, the node's own sphere.
   QVector3D BoundCenter(std::int32_t i) const { return bound_[Index(i)].toVector3D(); }
   float BoundRadius(std::int32_t i) const { return bound_[Index(i)].w(); }
+  /// The box along the axes around every shape of the subtree of `i` where it stands now.
+  struct Box {
+    QVector3D lo, hi;
+  };
+  const Box& BoundBox(std::int32_t i) const { return box_[Index(i)]; }
 
   /// How far along the ray `origin` + t `direction` (t >= 0, a unit direction) it first meets
   /// the shape of node `i`, or -1 when it misses.
@@ -159,6 +164,7 @@ class ConeScene {
   std::vector<QVector4D> position_;
   std::vector<float> shape_angle_;
   std::vector<QVector4D> bound_;  // centre and radius
+  std::vector<Box> box_;
   std::vector<Turn> turns_;
   int running_ = 0;
 };

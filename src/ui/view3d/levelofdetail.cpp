@@ -36,90 +36,37 @@ ViewVolume::ViewVolume(const OrbitCamera& camera, QSize view, float clip_near)
   focal_ = static_cast<float>(view.height()) / 2 / tan_y_;
   half_width_ = static_cast<float>(view.width()) / 2;
   half_height_ = static_cast<float>(view.height()) / 2;
+  sides_[0] = right_ - ahead_ * tan_x_;
+  sides_[1] = -right_ - ahead_ * tan_x_;
+  sides_[2] = up_ - ahead_ * tan_y_;
+  sides_[3] = -up_ - ahead_ * tan_y_;
+  const auto positive = [](QVector3D v) {
+    return QVector3D(std::abs(v.x()), std::abs(v.y()), std::abs(v.z()));
+  };
+  for (int k = 0; k < 4; ++k) abs_sides_[k] = positive(sides_[k]);
+  abs_ahead_ = positive(ahead_);
 }
 
-ViewVolume::Sight ViewVolume::See(QVector3D center, float radius) const {
-  const QVector3D v = center - eye_;
-  const float depth = QVector3D::dotProduct(v, ahead_);
-  const float x = QVector3D::dotProduct(v, right_);
-  const float y = QVector3D::dotProduct(v, up_);
-  // Wholly in front of the near plane, or wholly beyond one of the four sides.
-  const bool inside = depth + radius > near_ && std::abs(x) - depth * tan_x_ <= radius * sec_x_ &&
-                      std::abs(y) - depth * tan_y_ <= radius * sec_y_;
-  if (depth <= radius) {
-    return {inside, std::numeric_limits<float>::infinity(), depth, 0, 0};
+ViewVolume::Overlap ViewVolume::Meets(const ConeScene::Box& box) const {
+  const QVector3D center = (box.lo + box.hi) / 2 - eye_;
+  const QVector3D half = (box.hi - box.lo) / 2;
+  // How far the box reaches either way from its centre along a normal, `positive` its parts
+  // made positive.
+  const auto reach = [&half](QVector3D positive) { return QVector3D::dotProduct(positive, half); };
+  const float depth = QVector3D::dotProduct(center, ahead_);
+  const float depth_reach = reach(abs_ahead_);
+  if (depth + depth_reach <= near_) return Overlap::kNone;
+  bool whole = depth - depth_reach > near_;
+  for (int k = 0; k < 4; ++k) {
+    const float out = QVector3D::dotProduct(center, sides_[k]);
+    const float side_reach = reach(abs_sides_[k]);
+    if (out - side_reach > 0) return Overlap::kNone;
+    whole = whole && out + side_reach <= 0;
   }
-  const float across = 1 / depth;
-  // radius / sqrt(depth^2 - radius^2): the tangents from the eye, as a picture's radius.
-  const float pixels = radius * focal_ / std::sqrt(depth * depth - radius * radius);
-  return {inside, pixels, depth, half_width_ * (1 + x * across / tan_x_),
-          half_height_ * (1 - y * across / tan_y_)};
+  return whole ? Overlap::kWhole : Overlap::kPart;
 }
 
-void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
-  const std::int32_t n = scene.Count();
-  items_.clear();
-  lines_.clear();
-  line_levels_.clear();
-  line_cutoff_ = std::numeric_limits<std::int32_t>::max() - 1;
-  lines_taken_ = 0;
-  lines_next_ = 0;
-  open_.clear();
-  marks_ = 0;
-  if (drawn_whole_.size() != static_cast<std::size_t>(n)) {
-    drawn_whole_.assign(static_cast<std::size_t>(n), kNotYet);
-  }
-  if (grid_size_ != view.Size()) {
-    grid_size_ = view.Size();
-    const auto pixels =
-        static_cast<std::size_t>(std::max(0, grid_size_.width() * grid_size_.height()));
-    dot_depth_.assign(pixels, kNoDepth);
-    dot_.assign(pixels, Item{});
-  }
-  for (std::int32_t i = 0; i < n;) {
-    while (!open_.empty() && i >= open_.back().end) open_.pop_back();
-    if (!open_.empty() && open_.back().lines) Line(i, scene.Level(i));
-    const std::int32_t end = scene.SubtreeEnd(i);
-    if (end == i + 1 || scene.Collapsed(i)) {
-      // A leaf of the shown tree: its own shape, however small, stands for itself.
-      const ViewVolume::Sight own = view.See(scene.Sphere(i));
-      if (own.inside) Draw(i, own, false);
-      i = end;
-      continue;
-    }
-    const ViewVolume::Sight whole = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
-    if (!whole.inside) {
-      i = end;
-      continue;
-    }
-    std::uint8_t& drawn = drawn_whole_[static_cast<std::size_t>(i)];
-    const float least = drawn == kNodeByNode ? kMarkPixels / kMargin
-                        : drawn == kAsMark   ? kMarkPixels * kMargin
-                                             : kMarkPixels;
-    if (whole.pixels < least) {
-      drawn = kAsMark;
-      Draw(i, whole, true);
-      i = end;
-      continue;
-    }
-    drawn = kNodeByNode;
-    const ViewVolume::Sight own = view.See(scene.Sphere(i));
-    if (own.inside) Draw(i, own, false);
-    open_.push_back({end, whole.pixels >= kLinePixels});
-    ++i;
-  }
-  // The dots, and the pixels cleared for the next walk.
-  for (const std::int32_t cell : dotted_) {
-    const Item& dot = dot_[static_cast<std::size_t>(cell)];
-    items_.push_back(dot);
-    marks_ += dot.mark ? 1 : 0;
-    dot_depth_[static_cast<std::size_t>(cell)] = kNoDepth;
-  }
-  dotted_.clear();
-  ChooseLines(scene);
-}
-
-void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark) {
+inline void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark) {
   if (sight.pixels >= kDotPixels) {
     items_.push_back({i, sight.pixels, mark});
     marks_ += mark ? 1 : 0;
@@ -131,15 +78,12 @@ void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool ma
   const int y = static_cast<int>(sight.y);
   if (x >= grid_size_.width() || y >= grid_size_.height()) return;
   const std::int32_t cell = y * grid_size_.width() + x;
-  float& depth = dot_depth_[static_cast<std::size_t>(cell)];
-  if (depth == kNoDepth) dotted_.push_back(cell);
-  if (sight.depth < depth) {
-    depth = sight.depth;
-    dot_[static_cast<std::size_t>(cell)] = {i, sight.pixels, mark};
-  }
+  Dot& dot = dots_[static_cast<std::size_t>(cell)];
+  if (dot.depth == kNoDepth) dotted_.push_back(cell);
+  if (sight.depth < dot.depth) dot = {sight.depth, mark ? ~i : i};
 }
 
-void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
+inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   const auto at = static_cast<std::size_t>(level);
   if (line_levels_.size() <= at) line_levels_.resize(at + 1, 0);
   ++line_levels_[at];
@@ -159,6 +103,85 @@ void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
     return;
   }
   lines_.push_back(i);
+}
+
+void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
+  const std::int32_t n = scene.Count();
+  items_.clear();
+  lines_.clear();
+  line_levels_.clear();
+  line_cutoff_ = std::numeric_limits<std::int32_t>::max() - 1;
+  lines_taken_ = 0;
+  lines_next_ = 0;
+  open_.clear();
+  marks_ = 0;
+  if (drawn_whole_.size() != static_cast<std::size_t>(n)) {
+    drawn_whole_.assign(static_cast<std::size_t>(n), kNotYet);
+  }
+  if (grid_size_ != view.Size()) {
+    grid_size_ = view.Size();
+    const auto pixels =
+        static_cast<std::size_t>(std::max(0, grid_size_.width() * grid_size_.height()));
+    dots_.assign(pixels, Dot{kNoDepth, 0});
+  }
+  for (std::int32_t i = 0; i < n;) {
+    while (!open_.empty() && i >= open_.back().end) open_.pop_back();
+    // Every directory above `i` is open, so `i` stands as deep as there are of them.
+    if (!open_.empty() && open_.back().lines) Line(i, static_cast<std::int32_t>(open_.size()));
+    const std::int32_t end = scene.SubtreeEnd(i);
+    if (end == i + 1 || scene.Collapsed(i)) {
+      // A leaf of the shown tree: its own shape, however small, stands for itself.
+      const ViewVolume::Sight own = view.See(scene.Sphere(i));
+      if (own.inside) Draw(i, own, false);
+      i = end;
+      continue;
+    }
+    // The box says whether it is in view, tighter than the sphere for a subtree long along
+    // its cone's axis; the sphere, how large it shows.
+    // Within a box wholly in view every box is, and needs no test.
+    bool within = !open_.empty() && open_.back().within;
+    if (!within) {
+      const ViewVolume::Overlap overlap = view.Meets(scene.BoundBox(i));
+      if (overlap == ViewVolume::Overlap::kNone) {
+        i = end;
+        continue;
+      }
+      within = overlap == ViewVolume::Overlap::kWhole;
+    }
+    const ViewVolume::Sight whole = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
+    if (!whole.inside) {
+      i = end;
+      continue;
+    }
+    std::uint8_t& drawn = drawn_whole_[static_cast<std::size_t>(i)];
+    const float least = drawn == kNodeByNode ? kMarkPixels / kMargin
+                        : drawn == kAsMark   ? kMarkPixels * kMargin
+                                             : kMarkPixels;
+    if (whole.pixels < least) {
+      drawn = kAsMark;
+      Draw(i, whole, true);
+      i = end;
+      continue;
+    }
+    drawn = kNodeByNode;
+    const ViewVolume::Sight own = view.See(scene.Sphere(i));
+    if (own.inside) Draw(i, own, false);
+    open_.push_back({end, whole.pixels >= kLinePixels, within});
+    ++i;
+  }
+  // The dots, and the pixels cleared for the next walk.
+  for (const std::int32_t cell : dotted_) {
+    Dot& dot = dots_[static_cast<std::size_t>(cell)];
+    const bool mark = dot.node < 0;
+    const std::int32_t i = mark ? ~dot.node : dot.node;
+    const float pixels = mark ? view.See(scene.BoundCenter(i), scene.BoundRadius(i)).pixels
+                              : view.See(scene.Sphere(i)).pixels;
+    items_.push_back({i, pixels, mark});
+    marks_ += mark ? 1 : 0;
+    dot.depth = kNoDepth;
+  }
+  dotted_.clear();
+  ChooseLines(scene);
 }
 
 void LevelOfDetail::ChooseLines(const ConeScene& scene) {

@@ -1,8 +1,8 @@
 // Which parts of a tree one frame draws, so that the work of a frame goes with what the screen
 // can show rather than with the size of the tree:
-//  - the tree is its own hierarchy of bounding spheres, and a walk from the root skips every
-//    subtree outside the view, and draws a subtree whose sphere shows smaller than a mark as
-//    one mark, covering no pixel that the subtree could not;
+//  - the tree is its own hierarchy of bounding volumes, and a walk from the root skips every
+//    subtree whose box is outside the view, and draws a subtree whose sphere shows smaller
+//    than a mark as one mark, covering no pixel that the subtree could not;
 //  - a shape too small on the screen to be more than a dot is one of at most one dot a pixel:
 //    of the dots falling on the same pixel only the nearest is drawn, as the depth test would
 //    have shown it alone. A cone tree stacks its deep levels on discs that a whole view shows
@@ -16,7 +16,9 @@
 #include <QSizeF>
 #include <QVector3D>
 #include <QVector4D>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "ui/view3d/conescene.h"
@@ -38,16 +40,41 @@ class ViewVolume {
     float depth;   // of its centre along the view's axis
     float x, y;    // where its centre shows, in pixels from the view's upper left corner
   };
-  Sight See(QVector3D center, float radius) const;
+  Sight See(QVector3D center, float radius) const {
+    const QVector3D v = center - eye_;
+    const float depth = QVector3D::dotProduct(v, ahead_);
+    const float x = QVector3D::dotProduct(v, right_);
+    const float y = QVector3D::dotProduct(v, up_);
+    // Wholly in front of the near plane, or wholly beyond one of the four sides.
+    const bool inside = depth + radius > near_ && std::abs(x) - depth * tan_x_ <= radius * sec_x_ &&
+                        std::abs(y) - depth * tan_y_ <= radius * sec_y_;
+    if (depth <= radius) return {inside, std::numeric_limits<float>::infinity(), depth, 0, 0};
+    // Called for every node of a frame: one division.
+    const float across = 1 / depth;
+    const float scale = focal_ * across;  // pixels a unit at the sphere's depth
+    const float ratio = radius * across;
+    // The tangents from the eye make the picture's radius r / sqrt(d^2 - r^2), which for a
+    // small sphere far off is r / d to a thousandth.
+    float pixels = radius * scale;
+    if (ratio > kNearlyFlat) pixels /= std::sqrt(1 - ratio * ratio);
+    return {inside, pixels, depth, half_width_ + x * scale, half_height_ - y * scale};
+  }
   Sight See(const QVector4D& sphere) const { return See(sphere.toVector3D(), sphere.w()); }
+  /// How much of a box is inside the view.
+  enum class Overlap { kNone, kPart, kWhole };
+  Overlap Meets(const ConeScene::Box& box) const;
 
   QSize Size() const { return size_; }
 
  private:
+  static constexpr float kNearlyFlat = 0.05f;
+
   QSize size_;
   QVector3D eye_;
   QVector3D right_, up_, ahead_;
-  float tan_x_, tan_y_;  // half the view's width and height at a depth of one
+  float tan_x_, tan_y_;                 // half the view's width and height at a depth of one
+  QVector3D sides_[4];                  // the outward normals of the view's four sides
+  QVector3D abs_sides_[4], abs_ahead_;  // the same with every part made positive
   float sec_x_, sec_y_;  // how much farther a sphere reaches across a side plane than along X, Y
   float focal_;
   float half_width_, half_height_;
@@ -64,7 +91,7 @@ class LevelOfDetail {
   /// below it they would fill its few pixels with line colour.
   static constexpr float kLinePixels = 6.0f;
   /// Lines drawn at most.
-  static constexpr int kLineBudget = 20000;
+  static constexpr int kLineBudget = 10000;
 
   struct Item {
     std::int32_t node;
@@ -82,9 +109,6 @@ class LevelOfDetail {
   const std::vector<std::int32_t>& Lines() const { return lines_; }
   int Marks() const { return marks_; }
 
-  /// Forgets which subtrees were drawn whole, as after a new tree or a jump of the camera.
-  void Forget() { drawn_whole_.clear(); }
-
  private:
   // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.
   void Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark);
@@ -100,18 +124,22 @@ class LevelOfDetail {
   // Per node, how the last walk that reached it drew its subtree, so that a subtree near the
   // size of a mark does not flicker between the two while the camera moves.
   std::vector<std::uint8_t> drawn_whole_;
-  // The directories above the node being walked: where each subtree ends, and whether it
-  // draws lines to its children.
+  // The directories above the node being walked: where each subtree ends, whether it draws
+  // lines to its children, and whether its box is wholly in view, and so every box within.
   struct Open {
     std::int32_t end;
     bool lines;
+    bool within;
   };
   std::vector<Open> open_;
-  // The depth of the nearest dot on each pixel of the view, that dot, and the pixels that
-  // have one.
+  // The nearest dot on each pixel of the view: its depth and node (a mark's as ~node), side
+  // by side since a walk reaches pixels in no order; and the pixels that have one.
+  struct Dot {
+    float depth;
+    std::int32_t node;
+  };
   QSize grid_size_;
-  std::vector<float> dot_depth_;
-  std::vector<Item> dot_;
+  std::vector<Dot> dots_;
   std::vector<std::int32_t> dotted_;
   // The lines that the walk met on each level. Levels below `line_cutoff_` take `lines_taken_`
   // lines, within the budget; the next level's are kept, in list order, while they fit.

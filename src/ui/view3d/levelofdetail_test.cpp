@@ -140,8 +140,8 @@ class LevelOfDetailTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Every node's shape lies within the bounding sphere of each directory above it, and a
-  // file's sphere is its own, through turning and laying out again.
+  // Every node's shape lies within the bounding sphere and box of each directory above it,
+  // and a file's sphere is its own, through turning and laying out again.
   void BoundsHoldEverySubtree_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<bool>("turn");
@@ -172,6 +172,12 @@ class LevelOfDetailTest : public QObject {
         QCOMPARE(scene.BoundRadius(i), scene.Radius(i));
       }
       for (std::int32_t a = scene.Parent(i); a >= 0; a = scene.Parent(a)) {
+        const ConeScene::Box& box = scene.BoundBox(a);
+        const QVector4D& own = scene.Sphere(i);
+        for (int axis = 0; axis < 3; ++axis) {
+          QVERIFY(box.lo[axis] <= own[axis] - own.w() * (1 - 1e-6f));
+          QVERIFY(box.hi[axis] >= own[axis] + own.w() * (1 - 1e-6f));
+        }
         const float reach = (scene.Position(i) - scene.BoundCenter(a)).length() + scene.Radius(i);
         QVERIFY2(reach <= scene.BoundRadius(a) * (1 + 1e-5f),
                  qPrintable(QStringLiteral("node %1 pokes out of %2 by %3")
