@@ -26,7 +26,9 @@
 
 #include "core/tree_reader.h"
 #include "testing/source_tree_description.h"
+#include "ui/view3d/labellayer.h"
 #include "ui/view3d/scenewidget.h"
+#include "ui/view3d/treelistmodel.h"
 #include "ui/view3d/viewform.h"
 
 namespace quorbel {
@@ -127,6 +129,37 @@ int MeasureOne(const QString& description) {
   }
   const double fps = frames / (Ms(orbit) / 1000);
   drawn /= kOrbitFrames;
+
+  // The names over the picture: choosing and placing them, and painting them, on a frame of
+  // the orbit's views.
+  QElapsedTimer labels;
+  labels.start();
+  for (int turn = 0; turn < kOrbitFrames; ++turn) {
+    scene.Camera().Orbit(360.0f / kOrbitFrames, 0);
+    form.Labels()->Relabel();
+    form.Labels()->repaint();
+  }
+  const double label_ms = Ms(labels) / kOrbitFrames;
+  const std::size_t placed = form.Labels()->Labels().size();
+  // A row chosen in the list: the selection, the path revealed and the glide begun.
+  const std::int32_t deepest = scene.Scene().Count() - 1;
+  QElapsedTimer select;
+  select.start();
+  form.Select(deepest, true);
+  const double select_ms = Ms(select);
+  // The list of a tree shown anew, down to its first level's rows.
+  QElapsedTimer list;
+  list.start();
+  TreeListModel model;
+  model.SetScene(&scene.Scene());
+  const QModelIndex root = model.index(0, 0);
+  for (int row = 0; row < model.rowCount(root); ++row) model.index(row, 0, root).data();
+  const double list_ms = Ms(list);
+  std::fprintf(stderr,
+               "%ld nodes: labels %.2f ms a frame (%zu placed, %.0f%% of a frame at %.1f fps); "
+               "a row selected and the glide begun %.2f ms; the list's first level %.2f ms\n",
+               nodes, label_ms, placed, fps > 0 ? label_ms * fps / 10 : 0.0, fps, select_ms,
+               list_ms);
   if (qEnvironmentVariableIsSet("QUORBEL_VIEW_BENCH_STEPS")) {
     std::fprintf(stderr,
                  "orbiting: %.1f ms a frame to work out what to draw, %.1f ms of processor time "
