@@ -25,8 +25,9 @@ constexpr float kDegreesPerPixel = 0.4f;  // of orbiting while dragging
 constexpr float kKeyDegrees = 5;
 constexpr float kKeyPanPixels = 24;
 constexpr float kZoomStep = 0.85f;  // per wheel notch or key press
-// Shapes of a smaller radius on the screen are drawn as dots of four pixels: as large, and one
-// corner to draw where the smallest mesh has a dozen.
+// Shapes of a smaller radius on the screen are drawn as dots three pixels across: nearly as
+// large, and one corner to draw where the smallest mesh has a dozen; the software renderer
+// spends as much on the pixels of a dot as on its corner.
 constexpr float kSpotPixels = 2.2f;
 
 void RegisterTypes() {
