@@ -198,8 +198,8 @@ void SceneWidget::Refill() {
 
 void SceneWidget::FitAll(bool animate) {
   OrbitCamera fitted = camera_model_;
-  // A subtree much smaller than the tree counts by its bounding sphere: the fit comes out as
-  // close, from a list of a few thousand spheres rather than of every node.
+  // A subtree much smaller than the tree counts by its bounding sphere, which moves the fit by
+  // no more than its size and spares a sphere for each of its nodes.
   constexpr float kOutline = 0.01f;
   const float outline = scene_.Count() > 0 ? scene_.BoundRadius(0) * kOutline : 0;
   fitted.Fit(scene_.ShownOutline(outline), size());
