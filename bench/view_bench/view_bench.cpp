@@ -242,19 +242,22 @@ double TimeProgram(const QString& program, const QStringList& arguments, const Q
   return Ms(t);
 }
 
+// The machine's load average over the last minute, or 0: on a shared machine each figure
+// means little without it.
+double LoadAverage() {
+  QFile loadavg("/proc/loadavg");
+  if (!loadavg.open(QIODevice::ReadOnly)) return 0;
+  return loadavg.readAll().split(' ').value(0).toDouble();
+}
+
 int MeasureAll(const QString& self) {
   QTemporaryDir dir;
-  double load[3] = {};
-  if (QFile loadavg("/proc/loadavg"); loadavg.open(QIODevice::ReadOnly)) {
-    const QList<QByteArray> v = loadavg.readAll().split(' ');
-    for (int k = 0; k < 3 && k < v.size(); ++k) load[k] = v[k].toDouble();
-  }
   std::printf("3D view on %d cores (load average %.1f), Xvfb with Mesa's software renderer\n",
-              QThread::idealThreadCount(), load[0]);
+              QThread::idealThreadCount(), LoadAverage());
   std::printf("first frame: a new window once the tree is read; open: the view already open\n");
-  std::printf("%9s %9s %13s %9s %10s %8s %9s %14s %11s %12s\n", "nodes", "read ms", "1st frame ms",
-              "open ms", "orbit fps", "drawn", "pick ms", "pick worst ms", "view B/node",
-              "total B/node");
+  std::printf("%9s %9s %13s %9s %10s %8s %9s %14s %11s %12s %5s\n", "nodes", "read ms",
+              "1st frame ms", "open ms", "orbit fps", "drawn", "pick ms", "pick worst ms",
+              "view B/node", "total B/node", "load");
   bool all_met = true;
   std::vector<Figures> figures;
   for (int n : {10000, 100000, 1000000}) {
@@ -264,14 +267,15 @@ int MeasureAll(const QString& self) {
     file.write(QByteArray::fromStdString(testing_support::SourceTreeDescription(n)));
     file.close();
     Figures f;
+    const double load = LoadAverage();
     if (!RunChild(self, description, f)) {
       std::fprintf(stderr, "view_bench: the view of %d nodes failed\n", n);
       return 1;
     }
     figures.push_back(f);
-    std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f\n", f.nodes,
+    std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f %5.1f\n", f.nodes,
                 f.read_ms, f.first_ms, f.warm_ms, f.fps, f.drawn, f.pick_ms, f.pick_worst_ms,
-                f.view_bytes, f.total_bytes);
+                f.view_bytes, f.total_bytes, load);
     std::fflush(stdout);
   }
   const Figures& small = figures[0];

@@ -91,7 +91,7 @@ class LevelOfDetail {
   /// below it they would fill its few pixels with line colour.
   static constexpr float kLinePixels = 6.0f;
   /// Lines drawn at most.
-  static constexpr int kLineBudget = 10000;
+  static constexpr int kLineBudget = 5000;
 
   struct Item {
     std::int32_t node;

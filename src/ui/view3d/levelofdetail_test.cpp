@@ -1,5 +1,5 @@
-// Large trees in the 3D view: the bounding spheres of the subtrees, the walk that draws what the
-// screen can show, pointing through the spheres, and the view that does nothing while idle.
+// Large trees in the 3D view: the bounds of the subtrees, the walk that draws what the screen
+// can show, pointing through the bounds, and the view that does nothing while idle.
 // Drawn for real under Xvfb with Mesa's software renderer, as the other view tests.
 #include "ui/view3d/levelofdetail.h"
 
@@ -85,7 +85,7 @@ std::int32_t PickByTryingEvery(const ConeScene& scene, QVector3D origin, QVector
   return best;
 }
 
-// A directory at `level` whose subtree holds between `least` and `most` nodes, or -1.
+// The first node whose subtree holds between `least` and `most` nodes, or -1.
 std::int32_t SubtreeOfSize(const ConeScene& scene, std::int32_t least, std::int32_t most) {
   for (std::int32_t i = 0; i < scene.Count(); ++i) {
     const std::int32_t size = scene.SubtreeEnd(i) - i;
@@ -128,6 +128,8 @@ void ShowsEveryNode(const ConeScene& scene, const ViewVolume& view,
       continue;
     }
     const QPoint pixel = pixel_of(sight);
+    // A dot whose middle is off the view is not drawn.
+    if (!QRect(QPoint(0, 0), view.Size()).contains(pixel)) continue;
     QVERIFY2(dots.contains(pixel), qPrintable(QString::number(i)));
     const std::int32_t shown = dots.value(pixel);
     QVERIFY(view.See(scene.Position(shown), scene.Radius(shown)).depth <= sight.depth);

@@ -62,8 +62,8 @@ Item {
         }
 
         // Directories in five levels of detail, chosen by how large each shows: a sphere of
-        // a few pixels needs no more than twenty faces, one of a pixel or two is a dot of
-        // four pixels, and one of a pixel a dot of two.
+        // a few pixels needs no more than twenty faces, one of a pixel or two is a dot three
+        // pixels across, and one of a pixel a dot of two.
         Model {
             id: directoryPoints
             geometry: ShapeGeometry { shape: ShapeGeometry.Point }
@@ -126,7 +126,7 @@ Item {
             id: spotMaterial
             lighting: DefaultMaterial.NoLighting
             diffuseColor: "white"
-            pointSize: 4
+            pointSize: 3
         }
         Model {
             id: fileModel

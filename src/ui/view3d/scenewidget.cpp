@@ -26,8 +26,9 @@ constexpr float kDegreesPerPixel = 0.4f;  // of orbiting while dragging
 constexpr float kKeyDegrees = 5;
 constexpr float kKeyPanPixels = 24;
 constexpr float kZoomStep = 0.85f;  // per wheel notch or key press
-// Shapes of a smaller radius on the screen are drawn as dots of four pixels: as large, and one
-// corner to draw where the smallest mesh has a dozen.
+// Shapes of a smaller radius on the screen are drawn as dots three pixels across: nearly as
+// large, and one corner to draw where the smallest mesh has a dozen; the software renderer
+// spends as much on the pixels of a dot as on its corner.
 constexpr float kSpotPixels = 2.2f;
 
 void RegisterTypes() {
@@ -200,8 +201,8 @@ void SceneWidget::Refill() {
 
 void SceneWidget::FitAll(bool animate) {
   OrbitCamera fitted = camera_model_;
-  // A subtree much smaller than the tree counts by its bounding sphere: the fit comes out as
-  // close, from a list of a few thousand spheres rather than of every node.
+  // A subtree much smaller than the tree counts by its bounding sphere, which moves the fit by
+  // no more than its size and spares a sphere for each of its nodes.
   constexpr float kOutline = 0.01f;
   const float outline = scene_.Count() > 0 ? scene_.BoundRadius(0) * kOutline : 0;
   fitted.Fit(scene_.ShownOutline(outline), size());
