@@ -130,17 +130,34 @@ int MeasureOne(const QString& description) {
   const double fps = frames / (Ms(orbit) / 1000);
   drawn /= kOrbitFrames;
 
-  // The names over the picture: choosing and placing them, and painting them, on a frame of
-  // the orbit's views.
+  // The names over the picture: choosing and placing them on each of the orbit's views,
+  // then the frames of another orbit with the names and without, as the user sees them.
   QElapsedTimer labels;
   labels.start();
   for (int turn = 0; turn < kOrbitFrames; ++turn) {
     scene.Camera().Orbit(360.0f / kOrbitFrames, 0);
     form.Labels()->Relabel();
-    form.Labels()->repaint();
   }
   const double label_ms = Ms(labels) / kOrbitFrames;
   const std::size_t placed = form.Labels()->Labels().size();
+  const auto orbit_fps = [&] {
+    frames = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int turn = 0; turn < kOrbitFrames / 2 && t.elapsed() < 60000; ++turn) {
+      scene.Camera().Orbit(720.0f / kOrbitFrames, 0);
+      scene.CameraChanged();
+      const int before = frames;
+      while (frames == before && t.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+      }
+    }
+    return frames / (Ms(t) / 1000);
+  };
+  const double with_labels = orbit_fps();
+  form.Labels()->hide();
+  const double without_labels = orbit_fps();
+  form.Labels()->show();
   // A row chosen in the list: the selection, the path revealed and the glide begun.
   const std::int32_t deepest = scene.Scene().Count() - 1;
   QElapsedTimer select;
@@ -156,10 +173,11 @@ int MeasureOne(const QString& description) {
   for (int row = 0; row < model.rowCount(root); ++row) model.index(row, 0, root).data();
   const double list_ms = Ms(list);
   std::fprintf(stderr,
-               "%ld nodes: labels %.2f ms a frame (%zu placed, %.0f%% of a frame at %.1f fps); "
-               "a row selected and the glide begun %.2f ms; the list's first level %.2f ms\n",
-               nodes, label_ms, placed, fps > 0 ? label_ms * fps / 10 : 0.0, fps, select_ms,
-               list_ms);
+               "%ld nodes: labels chosen in %.2f ms a frame (%zu placed); orbiting %.1f frames/s "
+               "with them, %.1f without (%.2f times); a row selected and the glide begun %.2f "
+               "ms; the list's first level %.2f ms\n",
+               nodes, label_ms, placed, with_labels, without_labels,
+               without_labels > 0 ? with_labels / without_labels : 0.0, select_ms, list_ms);
   if (qEnvironmentVariableIsSet("QUORBEL_VIEW_BENCH_STEPS")) {
     std::fprintf(stderr,
                  "orbiting: %.1f ms a frame to work out what to draw, %.1f ms of processor time "

@@ -117,7 +117,7 @@ void LabelLayer::Relabel() {
   labels_.clear();
   collapsed_marks_.clear();
   const ConeScene& scene = scene_->Scene();
-  if (scene.Count() == 0 || width() <= 0 || height() <= 0) {
+  if (scene.Count() == 0 || width() <= 0 || height() <= 0 || isHidden()) {
     update();
     return;
   }
@@ -139,8 +139,10 @@ void LabelLayer::Relabel() {
     at = camera.Project(p, view, &visible);
     return visible;
   };
+  int tries = 0;
   const auto place = [&](std::int32_t i, QPointF at, float pixels, bool forced) {
     if (static_cast<int>(labels_.size()) >= kMaxLabels || LabelOf(i) != nullptr) return;
+    ++tries;
     const QString text = TextOf(i);
     const QSizeF box(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2);
     const QRectF rect = placement.Place(at, pixels, box, forced);
@@ -179,7 +181,8 @@ void LabelLayer::Relabel() {
   };
   int visits = 0;
   queue.push({static_cast<double>(scene.Node(0)->Info.Size), 0, 0});
-  while (!queue.empty() && visits < kMaxVisits && static_cast<int>(labels_.size()) < kMaxLabels) {
+  while (!queue.empty() && visits < kMaxVisits && tries < kMaxTries &&
+         static_cast<int>(labels_.size()) < kMaxLabels) {
     const std::int32_t i = queue.top().node;
     queue.pop();
     ++visits;

@@ -24,7 +24,9 @@ class LabelLayer : public QWidget {
   /// At most this many labels at once: beyond, names crowd out the picture.
   static constexpr int kMaxLabels = 60;
   /// Nodes looked at per frame, whatever the size of the tree.
-  static constexpr int kMaxVisits = 20000;
+  static constexpr int kMaxVisits = 5000;
+  /// Labels measured and tried per frame: past these the picture is full where names matter.
+  static constexpr int kMaxTries = 400;
 
   struct Label {
     std::int32_t node;
