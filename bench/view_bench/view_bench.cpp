@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/tree_reader.h"
+#include "scan/folder_scan.h"
 #include "testing/source_tree_description.h"
 #include "ui/view3d/labellayer.h"
 #include "ui/view3d/scenewidget.h"
@@ -333,6 +335,42 @@ int MeasureAll(const QString& self) {
     all_met = all_met && v3d_ms / small.first_ms >= 100;
   } else {
     std::printf("view3dscene or quorbel failed to draw the world\n");
+  }
+
+  // A real tree: /usr, every entry, the whole program against du on the same warm cache.
+  const QString real = QStringLiteral("/usr");
+  if (QFileInfo(real).isDir()) {
+    // Its description read by the view as the generated trees are, for the same figures.
+    ScanOptions options;
+    options.dir = real.toStdString();
+    options.max_nodes = 0;
+    const QString scanned = dir.filePath("usr.txt");
+    QFile file(scanned);
+    Figures f;
+    const double row_load = LoadAverage();
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(QByteArray::fromStdString(ScanToDescription(options).description)) > 0 &&
+        (file.close(), RunChild(self, scanned, f))) {
+      std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f %5.1f  %s\n",
+                  f.nodes, f.read_ms, f.first_ms, f.warm_ms, f.fps, f.drawn, f.pick_ms,
+                  f.pick_worst_ms, f.view_bytes, f.total_bytes, row_load, qPrintable(real));
+    } else {
+      std::printf("the view of %s failed\n", qPrintable(real));
+    }
+    TimeProgram("du", {"-s", real}, dir.path());  // warms the cache for both
+    const double du_ms = TimeProgram("du", {"-s", real}, dir.path());
+    const double load = LoadAverage();
+    const double view_ms =
+        TimeProgram(bin + "/quorbel",
+                    {"--view", real, "--max-nodes", "0", "--screenshot", "usr.png"}, dir.path());
+    if (du_ms > 0 && view_ms > 0) {
+      std::printf(
+          "%s, every entry: quorbel --view --screenshot %.0f ms, du -s %.0f ms: %.1fx "
+          "(aim 3x %s; load %.1f)\n",
+          qPrintable(real), view_ms, du_ms, view_ms / du_ms, Verdict(view_ms <= 3 * du_ms), load);
+    } else {
+      std::printf("quorbel or du failed on %s\n", qPrintable(real));
+    }
   }
   std::printf("%s\n", all_met ? "every aim met" : "some aims missed");
   return 0;
