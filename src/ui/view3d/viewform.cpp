@@ -303,8 +303,9 @@ bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
     return false;
   }
   const QString name = QString::fromStdString(Settings.InputName).replace('\\', '/');
-  folder_.clear();
-  return ShowTree(std::move(tree), Settings, QFileInfo(name).absoluteFilePath());
+  if (!ShowTree(std::move(tree), Settings, QFileInfo(name).absoluteFilePath())) return false;
+  ShowFolderControls(QString());
+  return true;
 }
 
 bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_nodes,
@@ -363,16 +364,11 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
   }
   const QString folder = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
   const QString source = folder + QLatin1Char('/');
-  folder_.clear();
   if (!ShowTree(std::move(tree), Settings, source)) return false;
-  folder_ = folder;
+  ShowFolderControls(folder);
   folder_settings_ = Settings;
   folder_layout_ = layout_name;
   LimitBox->setValue(max_nodes);
-  for (QWidget* w : {static_cast<QWidget*>(limit_label_), static_cast<QWidget*>(LimitBox),
-                     static_cast<QWidget*>(RescanButton)}) {
-    w->setVisible(true);
-  }
   if (scanned.stats.folded_entries > 0) {
     const std::uint64_t shown = scanned.entries - scanned.stats.folded_entries;
     Report(StatusText() +
@@ -384,6 +380,14 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
            QStringLiteral("; the scan was stopped after %1 entries").arg(Count(scanned.entries)));
   }
   return true;
+}
+
+void ViewWindow::ShowFolderControls(const QString& folder) {
+  folder_ = folder;
+  for (QWidget* w : {static_cast<QWidget*>(limit_label_), static_cast<QWidget*>(LimitBox),
+                     static_cast<QWidget*>(RescanButton)}) {
+    w->setVisible(!folder.isEmpty());
+  }
 }
 
 void ViewWindow::Rescan() {
