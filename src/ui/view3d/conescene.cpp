@@ -7,7 +7,7 @@
 #include <numbers>
 #include <queue>
 
-#include "ui/view3d/sizetext.h"
+#include "ui/view3d/nodetext.h"
 
 namespace quorbel {
 
@@ -421,9 +421,9 @@ std::int32_t ConeScene::Find(const QString& text, std::int32_t after) const {
 
 QString ConeScene::HeadUpText(std::int32_t i, const QString& unit) const {
   const TFileInfo& info = Node(i)->Info;
-  QString text = QString::fromUtf8(info.Name.data(), static_cast<qsizetype>(info.Name.size()));
+  QString text = NameText(info.Name);
   if (IsAutoSizeUnit(unit)) {
-    return text + QStringLiteral("   ") + QString::fromStdString(HumanSize(info.Size));
+    return text + QStringLiteral("   ") + HumanSizeText(info.Size);
   }
   text += QStringLiteral("   ") + QString::number(info.Size);
   if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;

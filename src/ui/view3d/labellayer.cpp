@@ -10,8 +10,8 @@
 #include <queue>
 
 #include "ui/view3d/labelplacement.h"
+#include "ui/view3d/nodetext.h"
 #include "ui/view3d/scenewidget.h"
-#include "ui/view3d/sizetext.h"
 
 namespace quorbel {
 
@@ -27,9 +27,33 @@ constexpr double kSizedShare = 0.01;
 constexpr qreal kPadding = 4;
 constexpr qreal kLegendMargin = 8;
 
-QString NameOf(const TNode* node) {
-  const std::string_view name = node->Info.Name;
-  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+// The camera as the labels need it: how deep a point stands before it, and how many pixels a
+// length there covers.
+struct Eye {
+  explicit Eye(SceneWidget& widget)
+      : at(widget.Camera().Position()),
+        ahead(widget.Camera().Rotation().rotatedVector(QVector3D(0, 0, -1))),
+        focal(widget.Focal()) {}
+  float Depth(QVector3D p) const { return QVector3D::dotProduct(p - at, ahead); }
+  // 0 behind the camera.
+  float Pixels(QVector3D p, float length) const {
+    const float depth = Depth(p);
+    return depth > 0 ? length * focal / depth : 0;
+  }
+  QVector3D at, ahead;
+  float focal;
+};
+
+// Where node `i` shows in `widget` and how many pixels its radius covers; false when it is
+// behind the camera or out of the picture's frustum.
+bool ShownAt(SceneWidget& widget, const Eye& eye, std::int32_t i, QPointF& at, float& pixels) {
+  const ConeScene& scene = widget.Scene();
+  const QVector3D p = scene.Position(i);
+  if (eye.Depth(p) <= 0) return false;
+  pixels = eye.Pixels(p, scene.Radius(i));
+  bool visible = false;
+  at = widget.Camera().Project(p, widget.size(), &visible);
+  return visible;
 }
 
 }  // namespace
@@ -80,7 +104,7 @@ void LabelLayer::SetLegend(const Legend& legend) {
 QString LabelLayer::TextOf(std::int32_t i) const {
   const ConeScene& scene = scene_->Scene();
   const TNode* node = scene.Node(i);
-  QString text = NameOf(node);
+  QString text = NameText(node->Info.Name);
   if (node->Kind == kDirectory) {
     const double whole = static_cast<double>(scene.Node(0)->Info.Size);
     if (i == 0 || (whole > 0 && static_cast<double>(node->Info.Size) >= kSizedShare * whole)) {
@@ -123,22 +147,10 @@ void LabelLayer::Relabel() {
   }
   OrbitCamera& camera = scene_->Camera();
   const QSizeF view = size();
-  const QVector3D eye = camera.Position();
-  const QVector3D ahead = camera.Rotation().rotatedVector(QVector3D(0, 0, -1));
-  const float focal = scene_->Focal();
+  const Eye eye(*scene_);
   const QFontMetricsF metrics(font_);
   LabelPlacement placement(QRectF(QPointF(0, 0), view), {LegendRect()});
 
-  // Where node `i` shows and how large; false when it is behind the camera.
-  const auto shown = [&](std::int32_t i, QPointF& at, float& pixels) {
-    const QVector3D p = scene.Position(i);
-    const float depth = QVector3D::dotProduct(p - eye, ahead);
-    if (depth <= 0) return false;
-    pixels = scene.Radius(i) * focal / depth;
-    bool visible = false;
-    at = camera.Project(p, view, &visible);
-    return visible;
-  };
   int tries = 0;
   const auto place = [&](std::int32_t i, QPointF at, float pixels, bool forced) {
     if (static_cast<int>(labels_.size()) >= kMaxLabels || LabelOf(i) != nullptr) return;
@@ -154,7 +166,7 @@ void LabelLayer::Relabel() {
     if (i < 0 || i >= scene.Count() || scene.Hidden(i)) continue;
     QPointF at;
     float pixels = 0;
-    if (shown(i, at, pixels)) place(i, at, pixels, true);
+    if (ShownAt(*scene_, eye, i, at, pixels)) place(i, at, pixels, true);
   }
 
   // Then the largest subtrees first, and of equal ones the largest on the screen. Each level
@@ -173,9 +185,7 @@ void LabelLayer::Relabel() {
     const double halving = std::ldexp(1.0, -(scene.Level(dir) + 1));
     const std::int32_t end = scene.SubtreeEnd(dir);
     for (std::int32_t c = dir + 1; c < end; c = scene.SubtreeEnd(c)) {
-      const QVector3D p = scene.Position(c);
-      const float depth = QVector3D::dotProduct(p - eye, ahead);
-      const float pixels = depth > 0 ? scene.Radius(c) * focal / depth : 0;
+      const float pixels = eye.Pixels(scene.Position(c), scene.Radius(c));
       queue.push({halving * static_cast<double>(scene.Node(c)->Info.Size), pixels, c});
     }
   };
@@ -188,7 +198,7 @@ void LabelLayer::Relabel() {
     ++visits;
     QPointF at;
     float pixels = 0;
-    const bool visible = shown(i, at, pixels);
+    const bool visible = ShownAt(*scene_, eye, i, at, pixels);
     if (visible && pixels >= kLabelledPixels && rect().contains(at.toPoint())) {
       place(i, at, pixels, false);
     }
@@ -200,10 +210,10 @@ void LabelLayer::Relabel() {
     // Only subtrees that reach into the picture, and are large enough there, are opened.
     const QVector3D center = scene.BoundCenter(i);
     const float reach = scene.BoundRadius(i);
-    const float depth = QVector3D::dotProduct(center - eye, ahead);
+    const float depth = eye.Depth(center);
     if (depth + reach <= 0) continue;
     if (depth > reach) {
-      const float across = reach * focal / depth;
+      const float across = eye.Pixels(center, reach);
       if (across < kOpenedPixels) continue;
       const QPointF middle = camera.Project(center, view);
       const QRectF reached(middle.x() - across, middle.y() - across, 2 * across, 2 * across);
@@ -218,15 +228,10 @@ void LabelLayer::PaintRing(QPainter& painter, std::int32_t i, const QColor& colo
                            qreal width) const {
   const ConeScene& scene = scene_->Scene();
   if (i < 0 || i >= scene.Count() || scene.Hidden(i)) return;
-  OrbitCamera& camera = scene_->Camera();
-  const QVector3D eye = camera.Position();
-  const QVector3D ahead = camera.Rotation().rotatedVector(QVector3D(0, 0, -1));
-  const float depth = QVector3D::dotProduct(scene.Position(i) - eye, ahead);
-  if (depth <= 0) return;
-  bool visible = false;
-  const QPointF at = camera.Project(scene.Position(i), size(), &visible);
-  if (!visible) return;
-  const qreal r = std::max<qreal>(scene.Radius(i) * scene_->Focal() / depth + 3, 6);
+  QPointF at;
+  float pixels = 0;
+  if (!ShownAt(*scene_, Eye(*scene_), i, at, pixels)) return;
+  const qreal r = std::max<qreal>(pixels + 3, 6);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(0, 0, 0, 160), width + 2));
   painter.drawEllipse(at, r, r);

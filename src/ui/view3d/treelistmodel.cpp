@@ -5,8 +5,9 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "core/layout.h"
 #include "ui/view3d/conescene.h"
-#include "ui/view3d/sizetext.h"
+#include "ui/view3d/nodetext.h"
 
 namespace quorbel {
 
@@ -82,10 +83,7 @@ bool TreeListModel::hasChildren(const QModelIndex& parent) const { return rowCou
 
 double TreeListModel::ShareOf(std::int32_t i) const {
   const std::int32_t p = scene_->Parent(i);
-  if (p < 0) return 1;
-  const std::int64_t whole = scene_->Node(p)->Info.Size;
-  if (whole <= 0) return 1.0 / std::max(1, scene_->Node(p)->ChildCount);
-  return static_cast<double>(scene_->Node(i)->Info.Size) / static_cast<double>(whole);
+  return SizesOf(*scene_->Node(i), p < 0 ? nullptr : scene_->Node(p)).Share;
 }
 
 QVariant TreeListModel::data(const QModelIndex& index, int role) const {
@@ -96,14 +94,12 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
-        case kName: {
-          const std::string_view name = node->Info.Name;
-          return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-        }
+        case kName:
+          return NameText(node->Info.Name);
         case kSize:
           return HumanSizeText(node->Info.Size);
         case kShare:
-          return QStringLiteral("%1%").arg(ShareOf(i) * 100, 0, 'f', 1);
+          return ShareText(ShareOf(i));
         case kEntries:
           return dir ? QLocale().toString(scene_->SubtreeEnd(i) - i - 1) : QString();
       }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/layout.h"
 #include "core/layouts.h"
 #include "core/subtree.h"
 #include "core/tree_reader.h"
@@ -31,9 +32,9 @@
 #include "scan/folder_scan.h"
 #include "ui/pictures.h"
 #include "ui/view3d/labellayer.h"
+#include "ui/view3d/nodetext.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/sharebardelegate.h"
-#include "ui/view3d/sizetext.h"
 #include "ui/view3d/treelistmodel.h"
 
 namespace quorbel {
@@ -95,15 +96,8 @@ SceneWidget::Interaction InteractionOf(const TGenSettings& Settings) {
   return interaction;
 }
 
-QString NameOf(const TNode* node) {
-  const std::string_view name = node->Info.Name;
-  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 // Counts with thousands apart, whatever the desktop's language: "6,508".
 QString Count(std::uint64_t n) { return QLocale(QLocale::English).toString(qulonglong{n}); }
-
-QString Percent(double share) { return QStringLiteral("%1%").arg(share * 100, 0, 'f', 1); }
 
 }  // namespace
 
@@ -314,13 +308,7 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
       layout.isEmpty() ? QString::fromUtf8(FolderLayout().Name.data(),
                                            static_cast<qsizetype>(FolderLayout().Name.size()))
                        : layout;
-  const NamedLayout* named = FindLayout(layout_name.toStdString());
-  if (named == nullptr) {
-    Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
-               .arg(layout_name, QString::fromStdString(LayoutNames(", ", " and "))));
-    return false;
-  }
-  ApplyLayout(*named, Settings);
+  if (!UseLayout(layout_name, Settings)) return false;
   if (scanning_) return false;
   auto tree = std::make_unique<TreeModel>();
   FirstReport reporter;
@@ -401,16 +389,19 @@ bool ViewWindow::ShowPath(const QString& path, const TGenSettings& Settings, int
   if (QFileInfo(path).isDir()) return ShowFolder(path, Settings, max_nodes, layout);
   TGenSettings settings = Settings;
   settings.InputName = path.toStdString();
-  if (!layout.isEmpty()) {
-    const NamedLayout* named = FindLayout(layout.toStdString());
-    if (named == nullptr) {
-      Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
-                 .arg(layout, QString::fromStdString(LayoutNames(", ", " and "))));
-      return false;
-    }
-    ApplyLayout(*named, settings);
-  }
+  if (!layout.isEmpty() && !UseLayout(layout, settings)) return false;
   return ShowDescription(settings);
+}
+
+bool ViewWindow::UseLayout(const QString& name, TGenSettings& Settings) {
+  const NamedLayout* named = FindLayout(name.toStdString());
+  if (named == nullptr) {
+    Report(QStringLiteral("There is no layout \"%1\"; there are %2.")
+               .arg(name, QString::fromStdString(LayoutNames(", ", " and "))));
+    return false;
+  }
+  ApplyLayout(*named, Settings);
+  return true;
 }
 
 bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& Settings,
@@ -628,7 +619,8 @@ void ViewWindow::ShowRoot(const OrbitCamera* camera) {
 QStringList ViewWindow::Breadcrumbs() const {
   QStringList names;
   if (whole_ == nullptr) return names;
-  for (std::int32_t at : path_) names << NameOf(NodeAt(*whole_, static_cast<std::size_t>(at)));
+  for (std::int32_t at : path_)
+    names << NameText(NodeAt(*whole_, static_cast<std::size_t>(at))->Info.Name);
   return names;
 }
 
@@ -663,7 +655,8 @@ QString ViewWindow::PathOf(std::int32_t i) const {
   if (i < 0 || i >= scene.Count()) return {};
   QStringList names = Breadcrumbs();
   QStringList below;
-  for (std::int32_t p = i; p > 0; p = scene.Parent(p)) below.prepend(NameOf(scene.Node(p)));
+  for (std::int32_t p = i; p > 0; p = scene.Parent(p))
+    below.prepend(NameText(scene.Node(p)->Info.Name));
   names += below;
   if (folder_.isEmpty()) return names.join(QLatin1Char('/'));
   // The real root is the folder itself, whatever name it was scanned under.
@@ -706,16 +699,13 @@ void ViewWindow::UpdateDetails() {
   QString text = PathOf(i) + QStringLiteral("   ") + HumanSizeText(node->Info.Size);
   const std::int32_t p = scene.Parent(i);
   if (p >= 0) {
-    const std::int64_t parent = scene.Node(p)->Info.Size;
-    const double share = parent > 0
-                             ? static_cast<double>(node->Info.Size) / static_cast<double>(parent)
-                             : 1.0 / std::max(1, scene.Node(p)->ChildCount);
-    text += QStringLiteral("   %1 of %2").arg(Percent(share), NameOf(scene.Node(p)));
+    const double share = SizesOf(*node, scene.Node(p)).Share;
+    text += QStringLiteral("   %1 of %2").arg(ShareText(share), NameText(scene.Node(p)->Info.Name));
   }
   const std::int64_t whole = whole_ != nullptr ? whole_->FirstNode->Info.Size : 0;
   if (whole > 0) {
     text += QStringLiteral(", %1 of all")
-                .arg(Percent(static_cast<double>(node->Info.Size) / static_cast<double>(whole)));
+                .arg(ShareText(static_cast<double>(node->Info.Size) / static_cast<double>(whole)));
   }
   if (node->Kind == kDirectory) {
     std::uint64_t files = 0;

@@ -126,6 +126,8 @@ class ViewWindow : public QMainWindow {
   void ListCurrentChanged(const QModelIndex& index);
   void ShowContextMenu(std::int32_t i, const QPoint& global);
   void Rescan();
+  // Puts the formulas of the layout called `name` into `Settings`; says so when there is none.
+  bool UseLayout(const QString& name, TGenSettings& Settings);
   // The folder shown, or none (empty): its entries' menu and the controls to scan it again.
   void ShowFolderControls(const QString& folder);
   // Shows the tree whose root is the last of path_; at `camera`, or framed when null.
