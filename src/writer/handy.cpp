@@ -232,6 +232,20 @@ std::string RealText(double x, int TextDecimals) {
   return std::string(buffer, RealTextTo(buffer, x, TextDecimals));
 }
 
+double AsWritten(double x, int TextDecimals) {
+  char buffer[kRealTextCapacity];
+  const char* end = RealTextTo(buffer, x, TextDecimals);
+  const char* first = buffer;
+  // Numbers from 2^120 on start with a blank where a sign would stand.
+  while (first != end && *first == ' ') ++first;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(first, end, value);
+  // The text's two significant digits can round past the largest double: "1.8E+0308".
+  if (error == std::errc::result_out_of_range) return std::copysign(HUGE_VAL, x);
+  (void)stop;
+  return value;
+}
+
 namespace internal {
 std::string RealTextByDigits(double x, int TextDecimals) {
   char buffer[kRealTextCapacity];

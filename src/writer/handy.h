@@ -35,6 +35,10 @@ std::string RealText(double x, int TextDecimals);
 /// RealText into `out`, which must hold kRealTextCapacity bytes; returns the end of the text.
 char* RealTextTo(char* out, double x, int TextDecimals);
 
+/// The number that a reader of the world takes from RealText(x, TextDecimals): what the
+/// world's shapes really stand at, which a view of the world must show.
+double AsWritten(double x, int TextDecimals);
+
 /// Copies the include file `name` (as typed; found as FindInclude says) line by line into
 /// `target`, each line followed by CR LF. A line ends at CR or CR LF; a lone LF belongs to the
 /// line; the text ends at the physical end or at a byte 26; a last line without its end gets

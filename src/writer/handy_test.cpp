@@ -57,6 +57,25 @@ TEST(RealTextTest, FastPathsAgreeWithDigits) {
   }
 }
 
+// What a reader of the world takes from the text: the rounded number, also in exponent form
+// and where two significant digits round past the largest double.
+TEST(AsWrittenTest, ReadsBackTheText) {
+  struct Case {
+    double x;
+    int decimals;
+    double read;
+  };
+  const Case cases[] = {
+      {0.5, 0, 1},          {0.49999, 0, 0},   {-0.25, 1, -0.3},  {1.23456, 2, 1.23},
+      {-0.004, 2, -0.0},    {1e300, 2, 1e300}, {-3e200, 0, -3e200},
+      {1.79e308, 2, HUGE_VAL}, {-1.79e308, 2, -HUGE_VAL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AsWritten(c.x, c.decimals), c.read) << c.x << " with " << c.decimals;
+  }
+  EXPECT_TRUE(std::signbit(AsWritten(-0.004, 2)));
+}
+
 TEST(SpacesTest, CountsDownToNothing) {
   EXPECT_EQ(Spaces(6), "      ");
   EXPECT_EQ(Spaces(0), "");

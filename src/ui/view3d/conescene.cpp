@@ -8,6 +8,7 @@
 #include <queue>
 
 #include "ui/view3d/nodetext.h"
+#include "writer/handy.h"
 
 namespace quorbel {
 
@@ -66,6 +67,24 @@ bool HoldsNoCase(std::string_view name, std::string_view text) {
                      [](char x, char y) { return Lower(x) == Lower(y); }) != name.end();
 }
 
+// Moves every node to where the world's numbers, written with `decimals`, put it: each
+// translation and scale as the world's text has it, and each origin the sum of its parents'
+// translations, as a browser adds them up.
+void RoundAsWritten(std::vector<PlacedNode>& placed, int decimals) {
+  for (PlacedNode& p : placed) {
+    p.Scale = AsWritten(p.Scale, decimals);
+    p.ConeX = AsWritten(p.ConeX, decimals);
+    if (p.Parent < 0) continue;
+    // Pre-order: a directory is done before its children.
+    const PlacedNode& dir = placed[static_cast<std::size_t>(p.Parent)];
+    p.LocalY = AsWritten(p.LocalY, decimals);
+    p.LocalZ = AsWritten(p.LocalZ, decimals);
+    p.X = dir.X + dir.ConeX;
+    p.Y = dir.Y + p.LocalY;
+    p.Z = dir.Z + p.LocalZ;
+  }
+}
+
 }  // namespace
 
 void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet& formulas,
@@ -75,6 +94,7 @@ void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet&
   keep_state = keep_state && static_cast<std::int32_t>(placed.size()) == Count();
   tree_ = std::move(tree);
   style_ = style;
+  if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
   TakeLayout(placed);
   // The layout's records are three times the size of what the view keeps of them.
   std::vector<PlacedNode>().swap(placed);
@@ -105,7 +125,9 @@ void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet&
 
 void ConeScene::LayOut(const FormulaSet& formulas) {
   if (tree_ == nullptr) return;
-  TakeLayout(LayOutTree(*tree_, Placement(formulas)));
+  std::vector<PlacedNode> placed = LayOutTree(*tree_, Placement(formulas));
+  if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
+  TakeLayout(placed);
   Place();
 }
 

@@ -38,6 +38,9 @@ class ConeScene {
     double Red0 = 255, Green0 = 255, Blue0 = 255;
     double Red1 = 0, Green1 = 0, Blue1 = 0;
     double RotateSpeed = 1;  // radians per second
+    /// Decimals of the world's numbers: the view puts every shape where the world's rounded
+    /// numbers put it. Below 0, where the formulas put it, unrounded.
+    int TextDecimals = -1;
   };
 
   /// Shows `tree` laid out by `formulas`, all expanded and at rest, or with `keep_state` and
@@ -48,6 +51,7 @@ class ConeScene {
   /// Lays the same tree out again, keeping what is collapsed and how far each subtree has
   /// turned. Throws PlatformError when a formula overflows, keeping the last layout.
   void LayOut(const FormulaSet& formulas);
+  /// New colours and speed at once; new decimals at the next layout.
   void SetStyle(const Style& style) { style_ = style; }
 
   std::int32_t Count() const { return static_cast<std::int32_t>(node_.size()); }

@@ -82,6 +82,7 @@ ConeScene::Style StyleOf(const TGenSettings& Settings) {
   style.Green1 = Settings.Green1;
   style.Blue1 = Settings.Blue1;
   style.RotateSpeed = Settings.RotateSpeed;
+  style.TextDecimals = Settings.Precision;
   return style;
 }
 

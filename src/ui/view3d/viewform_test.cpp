@@ -3,7 +3,9 @@
 #include "ui/view3d/viewform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,10 +16,13 @@
 #include <cmath>
 
 #include "calc/calc.h"
+#include "core/Cone.h"
 #include "core/layout.h"
+#include "core/layouts.h"
 #include "core/tree_reader.h"
 #include "ui/main.h"
 #include "ui/test_support.h"
+#include "ui/view3d/nodetext.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewcommand.h"
 
@@ -47,6 +52,53 @@ std::vector<PlacedNode> ExampleLayout(TreeModel& tree, const TGenSettings& s) {
     CompileExpr(formulas[k], text, ok);
   }
   return LayOutTree(tree, Placement(formulas));
+}
+
+// Where the world written with `s` puts each node, read back from its text as a browser adds
+// it up: a node's "translation 0 y z" (not for the root), its shape's "scale", then for a
+// directory with children the cone's "translation x 0 0", in list order.
+struct WorldPlace {
+  QVector3D position;
+  double scale = 0;
+};
+std::vector<WorldPlace> PlacesInWorld(const TreeModel& tree, const QString& world) {
+  QFile file(world);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QStringList words =
+      QString::fromLatin1(file.readAll()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  // The tree starts at the first shape that is not a prototype's declaration.
+  qsizetype at = 0;
+  while (at + 1 < words.size() && !(words[at] == "DrawDir" && words[at + 1] == "{")) ++at;
+  const auto next = [&](const char* item, int numbers) {
+    while (at < words.size() && words[at] != QLatin1String(item)) ++at;
+    QVector3D v;
+    for (int k = 0; k < numbers; ++k) v[k] = words.value(at + 1 + k).toFloat();
+    at += 1 + numbers;
+    return v;
+  };
+  std::vector<WorldPlace> places;
+  std::vector<std::pair<std::int32_t, float>> open;  // directory, cone X; children left
+  std::vector<std::int32_t> left;
+  for (const TNode* node = tree.FirstNode; node != nullptr; node = node->Next) {
+    while (!left.empty() && left.back() == 0) {
+      left.pop_back();
+      open.pop_back();
+    }
+    WorldPlace place;
+    if (!open.empty()) {
+      const QVector3D local = next("translation", 3);
+      const WorldPlace& dir = places[static_cast<std::size_t>(open.back().first)];
+      place.position = dir.position + QVector3D(open.back().second, local.y(), local.z());
+      --left.back();
+    }
+    place.scale = next("scale", 3).x();
+    places.push_back(place);
+    if (node->Kind == kDirectory && node->ChildCount > 0) {
+      open.emplace_back(static_cast<std::int32_t>(places.size() - 1), next("translation", 3).x());
+      left.push_back(node->ChildCount);
+    }
+  }
+  return places;
 }
 
 // The background drawn behind the scene: the world's slate sky overhead.
@@ -95,17 +147,21 @@ class ViewFormTest : public QObject {
 
  private slots:
   void RootIsDrawnWhereTheLayoutPutsIt() {
-    ShownView view;
+    // With 10 decimals the world's numbers are the layout's, to a float's precision.
+    TGenSettings s = ExampleSettings();
+    s.Precision = 10;
+    ShownView view(s);
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));
     QVERIFY2(view.scene->Ready(), qPrintable(view.scene->Problem()));
     const ConeScene& scene = view.scene->Scene();
     TreeModel tree;
-    const std::vector<PlacedNode> layout = ExampleLayout(tree, ExampleSettings());
+    const std::vector<PlacedNode> layout = ExampleLayout(tree, s);
     QCOMPARE(scene.Count(), static_cast<std::int32_t>(layout.size()));
     for (std::int32_t i = 0; i < scene.Count(); ++i) {
       const PlacedNode& p = layout[static_cast<std::size_t>(i)];
-      QCOMPARE(scene.Position(i), QVector3D(static_cast<float>(p.X), static_cast<float>(p.Y),
-                                            static_cast<float>(p.Z)));
+      const QVector3D laid(static_cast<float>(p.X), static_cast<float>(p.Y),
+                           static_cast<float>(p.Z));
+      QVERIFY((scene.Position(i) - laid).length() < 1e-5f);
     }
     // Where Qt Quick 3D itself says that the root shows, the camera's own sum agrees.
     QObject* view3d = view.scene->rootObject()->property("view").value<QObject*>();
@@ -127,6 +183,45 @@ class ViewFormTest : public QObject {
     QVERIFY2(IsFileColor(frame.pixelColor(Pixel(file))),
              qPrintable(frame.pixelColor(Pixel(file)).name()));
     QVERIFY(IsBackground(frame, QPoint(2, 2)));
+  }
+
+  // The view puts each shape where the world's rounded numbers put it: at Precision 0 the
+  // scales below the root are 0 and the places whole numbers, as in the world.
+  void ShapesStandWhereTheWorldsNumbersPutThem_data() {
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("0 decimals") << 0 << "classic";
+    QTest::newRow("1 decimal") << 1 << "classic";
+    QTest::newRow("0 decimals, sunflower") << 0 << "sunflower";
+    QTest::newRow("3 decimals, sunflower") << 3 << "sunflower";
+  }
+  void ShapesStandWhereTheWorldsNumbersPutThem() {
+    QFETCH(int, precision);
+    QFETCH(QString, layout);
+    ScratchDirectory scratch;
+    TGenSettings s = ExampleSettings();
+    s.Precision = static_cast<std::uint8_t>(precision);
+    ApplyLayout(*FindLayout(layout.toStdString()), s);
+    s.OutputName = "world.wrl";
+    struct : Reporter {
+      void ReportError(const std::string&, const std::string&, TButtonKind) override {}
+    } quiet;
+    QVERIFY(GenerateWorld(s, quiet));
+    ShownView view(s);
+    const ConeScene& scene = view.scene->Scene();
+    const std::vector<WorldPlace> places = PlacesInWorld(*scene.Tree(), "world.wrl");
+    QCOMPARE(static_cast<std::int32_t>(places.size()), scene.Count());
+    for (std::int32_t i = 0; i < scene.Count(); ++i) {
+      const WorldPlace& place = places[static_cast<std::size_t>(i)];
+      QVERIFY2((scene.Position(i) - place.position).length() < 1e-4f,
+               qPrintable(QStringLiteral("%1 at %2,%3,%4 in the world")
+                              .arg(NameText(scene.Node(i)->Info.Name))
+                              .arg(place.position.x())
+                              .arg(place.position.y())
+                              .arg(place.position.z())));
+      QCOMPARE(scene.Scale(i), static_cast<float>(place.scale));
+    }
+    if (precision == 0) QCOMPARE(scene.Scale(1), 0.0f);
   }
 
   // With "Color Leafs", files go from the start colour at size 0 to the end colour at the
