@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Works the example world with every option on in view3dscene, which runs no JavaScript and so
-# runs the CastleScript versions of the include files' scripts, on a virtual display, with a
+# runs the include files' scripts as CastleScript, on a virtual display, with a
 # real pointer: pointing at the root names it in the head-up display and starts its subtree
 # turning, pointing again stops it, a click collapses the subtree and a second click brings it
 # back exactly as it was. Everything is judged from screenshots of the display.
@@ -161,13 +161,12 @@ settle first 20 || fail "the first view kept changing for 20 s"
 say "the first view is still"
 log="$HOME/.config/view3dscene/view3dscene.log"
 cp "$log" view3dscene.log 2>/dev/null || fail "view3dscene wrote no log at $log"
-# Every script falls back from JavaScript, which view3dscene reports; anything else it says
-# about the world (a CastleScript that does not parse, a script left without a language) fails.
-if grep 'Warning: X3D' view3dscene.log | grep -v 'ECMAScript is not yet implemented'; then
+# Every script runs in CastleScript, the first of its urls, so view3dscene has nothing to say
+# about the world: no JavaScript skipped, no CastleScript that does not parse, no script left
+# without a language.
+if grep 'Warning: X3D' view3dscene.log; then
   fail "view3dscene complained about the world"
 fi
-grep -q 'ECMAScript is not yet implemented' view3dscene.log ||
-  fail "view3dscene did not say that it skipped the JavaScript: did it load the scripts?"
 
 found=$(shots spheres first.xwd) || fail "cannot read the first view"
 read -r count root_x root_y left top right bottom <<<"$found"

@@ -71,7 +71,11 @@ struct FolderView {
   ViewWindow form;
   SceneWidget* scene = form.Scene();
   explicit FolderView(int max_nodes = ViewWindow::kFolderMaxNodes) {
-    form.ShowFolder(folder.Path(), DefaultSettings(), max_nodes);
+    // The view draws the world's rounded numbers: with 6 decimals the scales of entries of
+    // neighbouring sizes stay apart.
+    TGenSettings settings = DefaultSettings();
+    settings.Precision = 6;
+    form.ShowFolder(folder.Path(), settings, max_nodes);
     form.show();
     form.activateWindow();
   }
