@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -13,6 +15,8 @@
 #include "ui/main.h"
 #include "ui/shell.h"
 #include "ui/test_support.h"
+#include "ui/view3d/scenewidget.h"
+#include "ui/view3d/viewform.h"
 
 namespace quorbel {
 
@@ -246,6 +250,29 @@ class MainFilesTest : public QObject {
     program.Form1.BitBtn3Click();
     QCOMPARE(program.runner.shown, shown);
     QCOMPARE(int(program.runner.started.size()), started);
+  }
+
+  // Taking the offer shows the tree of the description in the 3D view.
+  void ViewOffersThe3DViewAndOpensIt() {
+    TestProgram program;
+    QFile file("tree.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("r [ { a , #1 } d [ { b , #2 } ] ] ;");
+    file.close();
+    program.Form1.EditInput->setText("tree.txt");
+    Touch("conetree.wrl");
+    program.runner.answer_to_ask = QStringLiteral("\n");
+    program.runner.answer = [](QDialog& dialog) {
+      auto* offer = qobject_cast<QMessageBox*>(&dialog);
+      return offer != nullptr && offer->button(QMessageBox::Yes)->text() == "&3D View"
+                 ? int(QMessageBox::Yes)
+                 : int(QDialog::Rejected);
+    };
+    program.Form1.BitBtn3Click();
+    QVERIFY(program.Form1.ViewForm != nullptr);
+    QVERIFY(program.Form1.ViewForm->isVisible());
+    QCOMPARE(program.Form1.ViewForm->Scene()->Scene().Count(), 4);
+    QVERIFY(program.runner.started.empty());
   }
 
   // The help is the page shipped in the data folder, shown in a window of the program's own,
