@@ -34,11 +34,14 @@ int main(int argc, char** argv) {
   // Help and the version need no display: answered before Qt looks for one.
   QStringList raw;
   for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-  if (AsksForVersion(raw)) {
+  // Qt's own options (-platform ...) are not the program's: the exact words are looked for
+  // too, should they stand among them.
+  const quorbel::ProgramCommand early = quorbel::ParseProgramCommand(raw);
+  if (AsksForVersion(raw) || early.kind == quorbel::ProgramCommand::Kind::kVersion) {
     std::printf("quorbel (%s) %s\n", quorbel::kProductName, quorbel::kVersionText);
     return 0;
   }
-  if (quorbel::ParseProgramCommand(raw).kind == quorbel::ProgramCommand::Kind::kHelp) {
+  if (early.kind == quorbel::ProgramCommand::Kind::kHelp) {
     std::fputs(qPrintable(quorbel::ProgramUsage()), stdout);
     return 0;
   }
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
   switch (command.kind) {
     case quorbel::ProgramCommand::Kind::kHelp:
       std::fputs(qPrintable(quorbel::ProgramUsage()), stdout);
+      return 0;
+    case quorbel::ProgramCommand::Kind::kVersion:
+      std::printf("quorbel (%s) %s\n", quorbel::kProductName, quorbel::kVersionText);
       return 0;
     case quorbel::ProgramCommand::Kind::kBad:
       std::fprintf(stderr, "quorbel: %s\n%s", qPrintable(command.problem),

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/exit_status.h"
 #include "ui/about.h"
 #include "ui/dialogrunner.h"
 #include "ui/errorform.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         "Writes window-options.png, window-functions.png, window-colors.png and\n"
         "error-dialog.png into FOLDER, which must exist, and prints their names.\n",
         stderr);
-    return 64;
+    return quorbel::kUsageStatus;
   }
   const QDir folder(arguments[1]);
   bool saved = true;

@@ -7,14 +7,30 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "cli/args.h"
 #include "core/layouts.h"
 #include "core/types.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewform.h"
 
 namespace quorbel {
+
+namespace {
+
+enum Option { kHelpOption, kVersionOption, kViewOption, kScreenshotOption, kMaxNodesOption,
+              kLayoutOption };
+constexpr OptionName kOptions[] = {
+    {"help", 'h', false},        {"version", 'V', false}, {"view", 0, true},
+    {"screenshot", 0, true},     {"max-nodes", 0, true},  {"layout", 0, true},
+};
+
+}  // namespace
 
 ProgramCommand ParseProgramCommand(const QStringList& arguments) {
   ProgramCommand command;
@@ -23,52 +39,71 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
     command.problem = problem;
     return command;
   };
-  bool max_nodes_given = false;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& word = arguments[i];
-    if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-      command.kind = ProgramCommand::Kind::kHelp;
-      return command;
+  std::vector<std::string> words;
+  for (qsizetype i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
+  // A desktop's "Open folder" started without a folder leaves out the value of --view.
+  const bool ask_for_folder = !words.empty() && words.back() == "--view" &&
+                              std::find(words.begin(), words.end(), "--") == words.end();
+  if (ask_for_folder) words.pop_back();
+  Arguments read;
+  try {
+    read = ReadArguments(words, kOptions);
+  } catch (const UsageError& error) {
+    return bad(QString::fromStdString(error.what()));
+  }
+  bool given[std::size(kOptions)] = {};
+  if (ask_for_folder) {
+    command.kind = ProgramCommand::Kind::kView;
+    given[kViewOption] = true;
+  }
+  for (const OptionRead& option : read.options) {
+    const QString value = QString::fromStdString(option.value);
+    const QString typed = QString::fromStdString(option.typed);
+    switch (option.index) {
+      case kHelpOption:
+        command.kind = ProgramCommand::Kind::kHelp;
+        return command;
+      case kVersionOption:
+        command.kind = ProgramCommand::Kind::kVersion;
+        return command;
+      default:
+        break;
     }
-    const bool view = word == QLatin1String("--view");
-    const bool screenshot = word == QLatin1String("--screenshot");
-    const bool max_nodes = word == QLatin1String("--max-nodes");
-    const bool layout = word == QLatin1String("--layout");
-    if (!view && !screenshot && !max_nodes && !layout) {
-      return bad(word.startsWith(QLatin1Char('-'))
-                     ? QStringLiteral("unknown option %1").arg(word)
-                     : QStringLiteral("unexpected argument %1").arg(word));
-    }
-    if (view && command.kind == ProgramCommand::Kind::kView) {
-      return bad(QStringLiteral("--view given twice"));
-    }
-    if (view) command.kind = ProgramCommand::Kind::kView;
-    // A desktop's "Open folder" started without a folder leaves out the value of --view.
-    if (view && i + 1 == arguments.size()) break;
-    if (i + 1 >= arguments.size()) return bad(QStringLiteral("%1 needs a value").arg(word));
-    const QString& value = arguments[++i];
-    if (value.isEmpty()) return bad(QStringLiteral("%1 needs a value").arg(word));
-    if (max_nodes) {
-      if (max_nodes_given) return bad(QStringLiteral("%1 given twice").arg(word));
-      bool whole = false;
-      const int n = value.toInt(&whole);
-      if (!whole || n < 0) {
-        return bad(
-            QStringLiteral("--max-nodes takes a whole number from 0 (all) up, not %1").arg(value));
+    if (given[option.index]) return bad(QStringLiteral("%1 given twice").arg(typed));
+    given[option.index] = true;
+    if (value.isEmpty()) return bad(QStringLiteral("%1 needs a value").arg(typed));
+    switch (option.index) {
+      case kViewOption:
+        command.kind = ProgramCommand::Kind::kView;
+        command.path = value;
+        break;
+      case kScreenshotOption:
+        command.screenshot = value;
+        break;
+      case kMaxNodesOption: {
+        bool whole = false;
+        const int n = value.toInt(&whole);
+        if (!whole || n < 0) {
+          return bad(QStringLiteral("--max-nodes takes a whole number from 0 (all) up, not %1")
+                         .arg(value));
+        }
+        command.max_nodes = n;
+        break;
       }
-      command.max_nodes = n;
-      max_nodes_given = true;
-      continue;
+      case kLayoutOption:
+        command.layout = value;
+        break;
     }
-    QString& field = view ? command.path : screenshot ? command.screenshot : command.layout;
-    if (!view && !field.isEmpty()) return bad(QStringLiteral("%1 given twice").arg(word));
-    field = value;
+  }
+  if (!read.operands.empty()) {
+    return bad(QStringLiteral("unexpected argument %1")
+                   .arg(QString::fromStdString(read.operands.front())));
   }
   if (command.kind != ProgramCommand::Kind::kView &&
-      (max_nodes_given || !command.layout.isEmpty())) {
-    return bad(
-        QStringLiteral("%1 needs --view")
-            .arg(max_nodes_given ? QStringLiteral("--max-nodes") : QStringLiteral("--layout")));
+      (given[kMaxNodesOption] || given[kLayoutOption])) {
+    return bad(QStringLiteral("%1 needs --view")
+                   .arg(given[kMaxNodesOption] ? QStringLiteral("--max-nodes")
+                                               : QStringLiteral("--layout")));
   }
   if (!command.screenshot.isEmpty() && command.path.isEmpty()) {
     return bad(QStringLiteral("--screenshot needs --view PATH"));

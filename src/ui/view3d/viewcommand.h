@@ -6,15 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/exit_status.h"
+
 namespace quorbel {
 
-/// Exit status of a command line that the program does not take, as conetree's.
-constexpr int kUsageStatus = 64;
-/// Exit status when the platform fails the program, as conetree's.
-constexpr int kPlatformStatus = 3;
-
 struct ProgramCommand {
-  enum class Kind { kWindow, kView, kHelp, kBad };
+  enum class Kind { kWindow, kView, kHelp, kVersion, kBad };
   Kind kind = Kind::kWindow;
   QString path;        // kView: a description file or a folder; empty to ask for a folder
   QString screenshot;  // kView: a PNG file to save one frame to, or empty to stay open
@@ -23,7 +20,9 @@ struct ProgramCommand {
   QString layout;      // kView: a named layout instead of the default one, or empty
 };
 
-/// Reads the program's arguments (its name first, Qt's own options already taken out).
+/// Reads the program's arguments (its name first, Qt's own options already taken out) as
+/// conetree reads its own: "--view=PATH", "--view PATH", abbreviations, "--" ending the options.
+/// A last "--view" without a value asks for a folder, as a desktop's "Open folder" starts it.
 ProgramCommand ParseProgramCommand(const QStringList& arguments);
 
 /// The text of `quorbel --help`.

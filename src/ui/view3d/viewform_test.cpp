@@ -537,7 +537,7 @@ class ViewFormTest : public QObject {
     QTest::newRow("picture") << QStringList{"--screenshot", "x.png", "--view", "d"} << int(K::kView)
                              << "";
     QTest::newRow("help") << QStringList{"--help"} << int(K::kHelp) << "";
-    QTest::newRow("unknown") << QStringList{"--fly"} << int(K::kBad) << "unknown option --fly";
+    QTest::newRow("unknown") << QStringList{"--fly"} << int(K::kBad) << "unknown option '--fly'";
     QTest::newRow("stray") << QStringList{"a.txt"} << int(K::kBad) << "unexpected argument a.txt";
     QTest::newRow("folder to choose") << QStringList{"--view"} << int(K::kView) << "";
     QTest::newRow("picture of nothing") << QStringList{"--screenshot", "x.png", "--view"}
@@ -561,6 +561,18 @@ class ViewFormTest : public QObject {
                                   << int(K::kBad) << "--layout given twice";
     QTest::newRow("limit without view")
         << QStringList{"--max-nodes", "5"} << int(K::kBad) << "--max-nodes needs --view";
+    // The words as conetree reads its own.
+    QTest::newRow("view=") << QStringList{"--view=a.txt"} << int(K::kView) << "";
+    QTest::newRow("abbreviated") << QStringList{"--vi", "a.txt", "--lay=sized"} << int(K::kView)
+                                 << "";
+    QTest::newRow("version") << QStringList{"--version"} << int(K::kVersion) << "";
+    QTest::newRow("-V") << QStringList{"-V"} << int(K::kVersion) << "";
+    QTest::newRow("ambiguous") << QStringList{"--v", "a.txt"} << int(K::kBad)
+                               << "ambiguous option '--v' (--version or --view)";
+    QTest::newRow("after --") << QStringList{"--", "--view"} << int(K::kBad)
+                              << "unexpected argument --view";
+    QTest::newRow("flag with a value") << QStringList{"--help=me"} << int(K::kBad)
+                                       << "--help takes no value";
   }
   void CommandLine() {
     QFETCH(QStringList, arguments);
@@ -569,6 +581,9 @@ class ViewFormTest : public QObject {
     const ProgramCommand command = ParseProgramCommand(QStringList{"quorbel"} + arguments);
     QCOMPARE(int(command.kind), kind);
     QCOMPARE(command.problem, problem);
+    if (command.kind == ProgramCommand::Kind::kView && arguments.size() > 1) {
+      QVERIFY(command.path == "a.txt" || command.path == "d");
+    }
   }
 
   // The program itself: one picture of the example, and refusals.
