@@ -1,5 +1,7 @@
 #include "core/layout.h"
 
+#include "core/shapes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,7 +108,7 @@ Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double 
     const double at[3] = {p.X, p.Y, p.Z};
     const double a = at[0] * up[0] + at[1] * up[1] + at[2] * up[2];
     const double b = at[0] * right[0] + at[1] * right[1] + at[2] * right[2];
-    const double r = std::fabs(p.Scale) * kShapeReach;
+    const double r = std::fabs(p.Scale) * shapes::kShapeReach;
     const double c = at[0] * from[0] + at[1] * from[1] + at[2] * from[2] + r + r / slope;
     if (first) {
       a_low = a_high = a;

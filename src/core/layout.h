@@ -65,10 +65,6 @@ struct PlacedNode {
   std::int32_t Parent;  // index of its directory in the layout; -1 for the root
 };
 
-/// How far a shape and its label reach from its node's origin, at scale 1: the directory's
-/// sphere of radius 0.5 with its name above it, the file's cube of 0.7 with its name.
-constexpr double kShapeReach = 1.0;
-
 /// A viewpoint (VRML's position, and orientation as an axis and an angle) from which every
 /// node's shape of `tree` shows within the vertical field of view `field_of_view` (radians),
 /// taken both ways, seen from behind the root, above and to the side; as close as that

@@ -1,4 +1,5 @@
 #include "core/layout.h"
+#include "core/shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST(FramingViewTest, TakesInEveryShapeAsCloseAsItCan) {
       EXPECT_NEAR(right[1], 0, 1e-9);
       double tightest = 0;
       for (const PlacedNode& p : LayOutTree(tree, placement)) {
-        const double reach = p.Scale * kShapeReach;
+        const double reach = p.Scale * shapes::kShapeReach;
         const double v[3] = {p.X - view.Position[0], p.Y - view.Position[1],
                              p.Z - view.Position[2]};
         const auto along = [&v](const std::array<double, 3>& d) {

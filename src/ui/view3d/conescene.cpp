@@ -7,6 +7,7 @@
 #include <numbers>
 #include <queue>
 
+#include "core/shapes.h"
 #include "ui/view3d/nodetext.h"
 #include "writer/handy.h"
 
@@ -148,7 +149,7 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
                                           (p.Node->Kind == kDirectory ? kDirectoryFlag : 0));
     const float radius =
         std::abs(static_cast<float>(p.Scale)) *
-        (p.Node->Kind == kDirectory ? kSphereRadius : kBoxHalfSide * std::sqrt(3.0f));
+        (p.Node->Kind == kDirectory ? shapes::kSphereRadius : shapes::kBoxHalfSide * std::sqrt(3.0f));
     rest_[i] = QVector4D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z),
                          radius);
     // One per node: a scale that reads the node's sizes differs between siblings.
@@ -312,8 +313,8 @@ void ConeScene::Bound(std::int32_t i) {
 }
 
 QVector3D ConeScene::Color(std::int32_t i) const {
-  if (IsDirectory(i)) return {kDirectoryColor[0], kDirectoryColor[1], kDirectoryColor[2]};
-  if (!style_.ColorLeaf) return {kFileColor[0], kFileColor[1], kFileColor[2]};
+  if (IsDirectory(i)) return {shapes::kDirectoryColor[0], shapes::kDirectoryColor[1], shapes::kDirectoryColor[2]};
+  if (!style_.ColorLeaf) return {shapes::kFileColor[0], shapes::kFileColor[1], shapes::kFileColor[2]};
   const std::int64_t size = Node(i)->Info.Size;
   const std::int64_t max = tree_->MaxFileSize;
   const auto channel = [&](double c0, double c1) {
@@ -327,9 +328,9 @@ QVector3D ConeScene::Color(std::int32_t i) const {
 float ConeScene::HitDistance(std::int32_t i, QVector3D origin, QVector3D direction) const {
   const QVector3D p = Position(i);
   const float scale = std::abs(Scale(i));
-  if (IsDirectory(i)) return HitSphere(origin, direction, p, kSphereRadius * scale);
-  if (HitSphere(origin, direction, p, kBoxHalfSide * 1.7321f * scale) < 0) return -1;
-  return HitBox(origin, direction, p, kBoxHalfSide * scale, ShapeAngle(i));
+  if (IsDirectory(i)) return HitSphere(origin, direction, p, shapes::kSphereRadius * scale);
+  if (HitSphere(origin, direction, p, shapes::kBoxHalfSide * 1.7321f * scale) < 0) return -1;
+  return HitBox(origin, direction, p, shapes::kBoxHalfSide * scale, ShapeAngle(i));
 }
 
 std::int32_t ConeScene::Pick(QVector3D origin, QVector3D direction) const {

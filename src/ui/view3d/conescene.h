@@ -24,13 +24,6 @@ namespace quorbel {
 
 class ConeScene {
  public:
-  /// The colours of the world's shapes and lines, 0 to 1.
-  static constexpr float kDirectoryColor[3] = {0.96f, 0.62f, 0.16f};
-  static constexpr float kFileColor[3] = {0.0f, 0.0f, 1.0f};
-  /// Radius of a directory's sphere and half the side of a file's box, at scale 1.
-  static constexpr float kSphereRadius = 0.5f;
-  static constexpr float kBoxHalfSide = 0.35f;
-
   /// What the colours and the turning take from the window's settings.
   struct Style {
     bool ColorLeaf = false;

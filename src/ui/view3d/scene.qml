@@ -22,6 +22,8 @@ Item {
     property bool smoothEdges: false
     property alias linesShown: lineModel.visible
     property alias directoriesShown0: directoryPoints.visible
+    // Set from the shapes' facts before the first frame.
+    property color skyColor: "black"
     property alias directoriesSpotShown: directorySpots.visible
     property alias directoriesShown: directoryModel.visible
     property alias directoriesShown1: directoryModel1.visible
@@ -40,7 +42,7 @@ Item {
         renderMode: root.smoothEdges ? View3D.Offscreen : View3D.Underlay
         environment: SceneEnvironment {
             backgroundMode: SceneEnvironment.Color
-            clearColor: Qt.rgba(0.15, 0.21, 0.33, 1)
+            clearColor: root.skyColor
             antialiasingMode: root.smoothEdges ? SceneEnvironment.MSAA : SceneEnvironment.NoAA
             antialiasingQuality: SceneEnvironment.VeryHigh
         }

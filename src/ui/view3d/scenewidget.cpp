@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/shapes.h"
 #include "ui/view3d/detailedshapes.h"
 #include "ui/view3d/linegeometry.h"
 #include "ui/view3d/nodeinstancing.h"
@@ -104,8 +105,12 @@ SceneWidget::SceneWidget(QWidget* parent) : QQuickWidget(parent) {
   directories_ = std::make_unique<DetailedShapes>(root_, std::move(spheres));
   files_ = std::make_unique<DetailedShapes>(root_, std::move(boxes));
   camera_ = camera;
-  // Underneath the scene, and where a frame has not been drawn yet: the world's slate sky.
-  setClearColor(QColor::fromRgbF(0.15f, 0.21f, 0.33f));
+  // Behind the tree, underneath the scene, and where a frame has not been drawn yet: the
+  // world's slate sky.
+  const QColor sky = QColor::fromRgbF(shapes::kSkyColor[0], shapes::kSkyColor[1],
+                                      shapes::kSkyColor[2]);
+  root_->setProperty("skyColor", sky);
+  setClearColor(sky);
   SceneChanged();
 }
 
@@ -168,19 +173,19 @@ void SceneWidget::Refill() {
   for (const LevelOfDetail::Item& item : lod_.Items()) {
     const std::int32_t i = item.node;
     const bool directory = scene_.IsDirectory(i);
-    DetailedShapes& shapes = directory ? *directories_ : *files_;
+    DetailedShapes& table = directory ? *directories_ : *files_;
     std::uint8_t& level = detail_[static_cast<std::size_t>(i)];
-    level = shapes.Choose(item.pixels, level);
+    level = table.Choose(item.pixels, level);
     if (item.mark) {
       // The subtree's bounding sphere itself, so that the mark covers no pixel that the
       // subtree could not.
-      shapes.Add(level,
-                 ShapeEntry(scene_.BoundCenter(i), scene_.BoundRadius(i) / ConeScene::kSphereRadius,
-                            0, scene_.Color(i)));
+      table.Add(level,
+                ShapeEntry(scene_.BoundCenter(i), scene_.BoundRadius(i) / shapes::kSphereRadius,
+                           0, scene_.Color(i)));
       continue;
     }
-    shapes.Add(level, ShapeEntry(scene_.Position(i), scene_.Scale(i), scene_.ShapeAngle(i),
-                                 scene_.Color(i)));
+    table.Add(level, ShapeEntry(scene_.Position(i), scene_.Scale(i), scene_.ShapeAngle(i),
+                                scene_.Color(i)));
     ++(directory ? directories_drawn_ : files_drawn_);
   }
   QByteArray& points = lines_->Refill();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/shapes.h"
 #include "ui/view3d/conescene.h"
 
 namespace quorbel {
@@ -135,9 +136,9 @@ void ShapeGeometry::Build() {
     update();
     return;
   }
-  const Mesh mesh = shape_ == Sphere     ? IcoSphere(subdivisions_, ConeScene::kSphereRadius)
-                    : subdivisions_ == 0 ? CornerCube(ConeScene::kBoxHalfSide)
-                                         : Cube(ConeScene::kBoxHalfSide);
+  const Mesh mesh = shape_ == Sphere     ? IcoSphere(subdivisions_, shapes::kSphereRadius)
+                    : subdivisions_ == 0 ? CornerCube(shapes::kBoxHalfSide)
+                                         : Cube(shapes::kBoxHalfSide);
   clear();
   setStride(sizeof(Vertex));
   setPrimitiveType(PrimitiveType::Triangles);
@@ -148,7 +149,7 @@ void ShapeGeometry::Build() {
                            static_cast<qsizetype>(mesh.vertices.size() * sizeof(Vertex))));
   setIndexData(QByteArray(reinterpret_cast<const char*>(mesh.indices.data()),
                           static_cast<qsizetype>(mesh.indices.size() * sizeof(std::uint16_t))));
-  const float r = shape_ == Sphere ? ConeScene::kSphereRadius : ConeScene::kBoxHalfSide;
+  const float r = shape_ == Sphere ? shapes::kSphereRadius : shapes::kBoxHalfSide;
   setBounds(QVector3D(-r, -r, -r), QVector3D(r, r, r));
   triangles_ = static_cast<int>(mesh.indices.size() / 3);
   update();
