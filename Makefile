@@ -65,7 +65,7 @@ fuzz: deps
 # Seeded faults in a copy of the sources, each of which some fuzz target must find within
 # FUZZ_CHECK_SECONDS (see fuzz/fuzz-check); not part of CI, it takes some minutes.
 fuzz-check: deps
-	JOBS=$(JOBS) fuzz/fuzz-check
+	JOBS=$(JOBS) FUZZ_CHECK_DIR=$(FUZZ_DIR)/check fuzz/fuzz-check
 
 # The benchmarks are off in an ordinary build; this turns them on in $(BUILD) for good.
 bench: deps

@@ -160,6 +160,11 @@ std::string Reports(const RecordingReporter& reporter) {
 void MakeDataFolder(const std::filesystem::path& data) {
   namespace fs = std::filesystem;
   const fs::path shipped = QUORBEL_FUZZ_DATA_DIR;
+  if (!fs::is_directory(shipped / kWebDataFolder)) {
+    std::fprintf(stderr, "run_fuzz: no X_ITE in %s (scripts/install-deps installs it)\n",
+                 (shipped / kWebDataFolder).c_str());
+    std::abort();
+  }
   fs::create_directories(data / kWebDataFolder);
   for (const fs::directory_entry& entry : fs::directory_iterator(shipped)) {
     if (entry.path().filename() != kWebDataFolder) {
