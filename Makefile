@@ -7,7 +7,7 @@ FUZZ_CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run gui test test-asan fuzz bench package install clean
+.PHONY: all deps build run gui test test-asan fuzz fuzz-check bench package install clean
 
 all: build
 
@@ -41,11 +41,12 @@ test-asan: deps
 # Every fuzz target for FUZZ_SECONDS, from its seed corpus and past failures in fuzz/, growing a
 # working corpus in $(FUZZ_BUILD) only; crash inputs land in $(FUZZ_BUILD)/artifacts. Paths are
 # absolute because run_fuzz works in a folder of its own.
-FUZZ_TARGETS := description_fuzz formula_fuzz realtext_fuzz run_fuzz
+FUZZ_TARGETS := description_fuzz formula_fuzz realtext_fuzz run_fuzz scan_fuzz
 FUZZ_MAX_LEN_description_fuzz := 4096
 FUZZ_MAX_LEN_formula_fuzz := 512
 FUZZ_MAX_LEN_realtext_fuzz := 9
 FUZZ_MAX_LEN_run_fuzz := 2048
+FUZZ_MAX_LEN_scan_fuzz := 2048
 FUZZ_DIR := $(abspath $(FUZZ_BUILD))
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUORBEL_FUZZ=ON -DQUORBEL_GUI=OFF \
@@ -60,6 +61,11 @@ fuzz: deps
 	    || failed="$$failed $(t)";) \
 	if [ -n "$$failed" ]; then \
 	  echo "fuzz: failed:$$failed (inputs in $(FUZZ_DIR)/artifacts)"; exit 1; fi
+
+# Seeded faults in a copy of the sources, each of which some fuzz target must find within
+# FUZZ_CHECK_SECONDS (see fuzz/fuzz-check); not part of CI, it takes some minutes.
+fuzz-check: deps
+	JOBS=$(JOBS) FUZZ_CHECK_DIR=$(FUZZ_DIR)/check fuzz/fuzz-check
 
 # The benchmarks are off in an ordinary build; this turns them on in $(BUILD) for good.
 bench: deps

@@ -1,14 +1,23 @@
-// Fuzzes the description reader: the bytes are a description, read from memory. Whatever they
-// hold, the echo must be the text as read, and a description taken as valid must give a
-// consistent tree, the one that an independent reading of the grammar gives.
+// Fuzzes the description reader: the bytes are a description, read once from memory and once
+// from a file through the reader's buffers (a few bytes each in a fuzzing build). Whatever they
+// hold, both readings agree with the grammar model of description_model.cpp: the same tree, or
+// the same report with its text, line and column; and the echo is the text read up to where
+// the model stops.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Konstant.h"
 #include "core/types.h"
+#include "description_model.h"
 #include "description_text.h"
 #include "fuzz_check.h"
 #include "platform/textfile.h"
@@ -17,130 +26,6 @@
 
 namespace quorbel::fuzz {
 namespace {
-
-// One node as the independent reading expects it.
-struct ModelNode {
-  std::uint8_t kind;
-  std::string name;
-  std::int64_t size;
-  std::int32_t children;
-};
-
-enum class Tok { kId, kLBrace, kRBrace, kLBracket, kRBracket, kComma, kNumber, kSemicolon, kEnd };
-
-// A second reading of the grammar of scanpars.h over normalised text, written for clarity
-// rather than speed, with its own scanner. Numbers above kMaxSize and characters that start
-// no token are scanning errors wherever the scanner meets them, the one token after ";"
-// included.
-class Model {
- public:
-  explicit Model(std::string_view text) : text_(text) {}
-
-  bool Parse() {
-    if (!Next() || tok_ != Tok::kId) return false;
-    nodes_.push_back({kDirectory, name_, 0, 0});
-    if (!Next() || tok_ != Tok::kLBracket || !Next()) return false;
-    std::vector<std::size_t> open{0};
-    while (!open.empty()) {
-      const std::size_t top = open.back();
-      if (tok_ == Tok::kRBracket) {
-        open.pop_back();
-        if (!open.empty()) AddSize(nodes_[open.back()].size, nodes_[top].size);
-        if (!Next()) return false;
-      } else if (tok_ == Tok::kId) {
-        ++nodes_[top].children;
-        nodes_.push_back({kDirectory, name_, 0, 0});
-        open.push_back(nodes_.size() - 1);
-        if (!Next() || tok_ != Tok::kLBracket || !Next()) return false;
-      } else if (tok_ == Tok::kLBrace) {
-        if (!Next() || tok_ != Tok::kId) return false;
-        ++nodes_[top].children;
-        nodes_.push_back({kFile, name_, 0, 0});
-        if (!Next()) return false;
-        if (tok_ != Tok::kRBrace) {
-          if (tok_ != Tok::kComma || !Next() || tok_ != Tok::kNumber) return false;
-          nodes_.back().size = value_;
-          AddSize(nodes_[top].size, value_);
-          if (value_ > max_file_size_) max_file_size_ = value_;
-          if (!Next() || tok_ != Tok::kRBrace) return false;
-        }
-        if (!Next()) return false;
-      } else {
-        return false;
-      }
-    }
-    return tok_ == Tok::kSemicolon && Next();
-  }
-
-  const std::vector<ModelNode>& nodes() const { return nodes_; }
-  std::int64_t max_file_size() const { return max_file_size_; }
-
- private:
-  static void AddSize(std::int64_t& total, std::int64_t size) {
-    total = size > kMaxSize - total ? kMaxSize : total + size;
-  }
-
-  // Reads the next token; false for a scanning error.
-  bool Next() {
-    while (p_ < text_.size() && (IsBlankChar(text_[p_]) || text_[p_] == '\r' || text_[p_] == '\n'))
-      ++p_;
-    if (p_ == text_.size() || text_[p_] == '\0') {
-      tok_ = Tok::kEnd;
-      return true;
-    }
-    const char c = text_[p_];
-    if (IsIdentChar(c)) {
-      const std::size_t begin = p_;
-      while (p_ < text_.size() && IsIdentChar(text_[p_])) ++p_;
-      name_.assign(text_.substr(begin, p_ - begin));
-      tok_ = Tok::kId;
-      return true;
-    }
-    if (c == '#') {
-      ++p_;
-      if (p_ == text_.size() || !IsDigitChar(text_[p_])) return false;
-      value_ = 0;
-      while (p_ < text_.size() && IsDigitChar(text_[p_])) {
-        const int digit = text_[p_++] - '0';
-        if (value_ > (kMaxSize - digit) / 10) return false;
-        value_ = value_ * 10 + digit;
-      }
-      tok_ = Tok::kNumber;
-      return true;
-    }
-    ++p_;
-    switch (c) {
-      case '{':
-        tok_ = Tok::kLBrace;
-        return true;
-      case '}':
-        tok_ = Tok::kRBrace;
-        return true;
-      case '[':
-        tok_ = Tok::kLBracket;
-        return true;
-      case ']':
-        tok_ = Tok::kRBracket;
-        return true;
-      case ',':
-        tok_ = Tok::kComma;
-        return true;
-      case ';':
-        tok_ = Tok::kSemicolon;
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  std::string_view text_;
-  std::size_t p_ = 0;
-  Tok tok_ = Tok::kEnd;
-  std::string name_;
-  std::int64_t value_ = 0;
-  std::vector<ModelNode> nodes_;
-  std::int64_t max_file_size_ = 0;
-};
 
 // The list's shape: walked in pre-order, every directory takes exactly ChildCount entries
 // (with their subtrees) after it, files take none, and the root's subtree is the whole list.
@@ -164,57 +49,107 @@ void CheckShape(const TreeModel& tree) {
   Check(count == tree.NodeCount(), "NodeCount differs from the list's length");
 }
 
+// What one reading gave.
+struct Reading {
+  bool ok = false;
+  std::string echo;
+  TreeModel tree;
+  RecordingReporter reporter;
+};
+
+void Read(TextReader& input, Reading& out) {
+  TextWriter echo_writer(&out.echo);
+  out.ok = ParseDescription(input, echo_writer, out.tree, out.reporter);
+  echo_writer.Close();
+}
+
+std::string g_dir;
+std::string g_file;
+
+void RemoveDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_dir, ignored);
+}
+
+// One reading held to the model.
+void CheckReading(const Reading& r, const ModelResult& model, const std::string& text,
+                  const char* how) {
+  const std::string where = std::string(" (read from ") + how + ")";
+  std::size_t listed = 0;
+  for (const TNode* n = r.tree.FirstNode; n != nullptr; n = n->Next) ++listed;
+  Check(listed == r.tree.NodeCount(), "NodeCount differs from the list's length" + where);
+  Check(r.ok == model.ok, (r.ok ? "a description the grammar refuses was taken as valid"
+                                : "a description the grammar accepts was refused") + where);
+  Check(r.echo == text.substr(0, model.read),
+        "the echo holds " + std::to_string(r.echo.size()) + " bytes, not the " +
+            std::to_string(model.read) + " the reader takes" + where);
+  if (!r.ok) {
+    Check(r.reporter.reports.size() == 1 && r.reporter.reports[0].ButtonKind == TButtonKind::bkAbort,
+          "a refused description is not reported exactly once, with bkAbort" + where);
+    const ReportRecord& report = r.reporter.reports[0];
+    Check(report.Line1 == model.line1 && report.Line2 == model.line2,
+          "the report is [" + report.Line1 + " | " + report.Line2 + "], not [" + model.line1 +
+              " | " + model.line2 + "]" + where);
+    return;
+  }
+  Check(r.reporter.reports.empty(), "a valid description was reported" + where);
+  Check(r.echo.size() == ReadOnSuccess(text), "the echo of a valid description stops at " +
+                                                  std::to_string(r.echo.size()) + ", not at " +
+                                                  std::to_string(ReadOnSuccess(text)) + where);
+  CheckShape(r.tree);
+  Check(model.nodes.size() == r.tree.NodeCount(), "node count differs from the grammar's" + where);
+  std::size_t i = 0;
+  for (const TNode* n = r.tree.FirstNode; n != nullptr; n = n->Next, ++i) {
+    const ModelNode& m = model.nodes[i];
+    const std::string node = " of node " + std::to_string(i) + where;
+    Check(n->Kind == m.kind, "kind" + node);
+    Check(n->Info.Name == m.name, "name" + node);
+    Check(n->Info.Size == m.size, "size" + node);
+    Check(n->ChildCount == m.children, "ChildCount" + node);
+  }
+  Check(r.tree.MaxFileSize == model.max_file_size, "MaxFileSize" + where);
+}
+
 }  // namespace
 }  // namespace quorbel::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  using namespace quorbel::fuzz;
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "quorbel-description-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("description_fuzz: cannot make its folder");
+    std::abort();
+  }
+  g_dir = pattern;
+  g_file = g_dir + "/description.txt";
+  std::atexit(RemoveDir);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorbel;
   using namespace quorbel::fuzz;
   const std::string raw(reinterpret_cast<const char*>(data), size);
-  std::string echo;
-  TreeModel tree;
-  RecordingReporter reporter;
-  bool ok = false;
+  Reading memory;
   {
     TextReader input(TextReader::InMemory{}, raw);
-    TextWriter echo_writer(&echo);
-    ok = ParseDescription(input, echo_writer, tree, reporter);
-    echo_writer.Close();
+    Read(input, memory);
+  }
+  Reading file;
+  {
+    std::ofstream out(g_file, std::ios::binary | std::ios::trunc);
+    out.write(raw.data(), static_cast<std::streamsize>(raw.size()));
+    Check(static_cast<bool>(out), "cannot write " + g_file);
+  }
+  {
+    TextReader input(g_file);
+    Read(input, file);
   }
 
   const std::string text = NormalisedText(raw);
-  Check(echo.size() <= text.size() && text.compare(0, echo.size(), echo) == 0,
-        "the echo is not a prefix of the normalised text");
-  std::size_t listed = 0;
-  for (const TNode* n = tree.FirstNode; n != nullptr; n = n->Next) ++listed;
-  Check(listed == tree.NodeCount(), "NodeCount differs from the list's length");
-
-  Model model(text);
-  const bool model_ok = model.Parse();
-  Check(ok == model_ok, ok ? "a description the grammar refuses was taken as valid"
-                           : "a description the grammar accepts was refused");
-  if (!ok) {
-    Check(reporter.reports.size() == 1 && reporter.reports[0].ButtonKind == TButtonKind::bkAbort,
-          "a refused description is not reported exactly once, with bkAbort");
-    return 0;
-  }
-  Check(reporter.reports.empty(), "a valid description was reported");
-  Check(echo.size() == ReadOnSuccess(text), "the echo of a valid description stops at " +
-                                                std::to_string(echo.size()) + ", not at " +
-                                                std::to_string(ReadOnSuccess(text)));
-  CheckShape(tree);
-
-  const std::vector<ModelNode>& expected = model.nodes();
-  Check(expected.size() == tree.NodeCount(), "node count differs from the grammar's");
-  std::size_t i = 0;
-  for (const TNode* n = tree.FirstNode; n != nullptr; n = n->Next, ++i) {
-    const ModelNode& m = expected[i];
-    const std::string where = " of node " + std::to_string(i);
-    Check(n->Kind == m.kind, "kind" + where);
-    Check(n->Info.Name == m.name, "name" + where);
-    Check(n->Info.Size == m.size, "size" + where);
-    Check(n->ChildCount == m.children, "ChildCount" + where);
-  }
-  Check(tree.MaxFileSize == model.max_file_size(), "MaxFileSize");
+  const ModelResult model = ReadDescriptionModel(text);
+  CheckReading(memory, model, text, "memory");
+  CheckReading(file, model, text, "a file");
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <system_error>
 #include <vector>
 
-#include "calc/calc.h"
 #include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/scan_command.h"
@@ -90,12 +89,8 @@ RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
       report(e);
     }
   }
-  if (flags.World.WrittenInPlace) WarnOfWritingInPlace(Settings.OutputName);
-  for (int k = 0; k < 4; ++k) {
-    if ((flags.World.BeyondFloatRange & (1u << k)) == 0) continue;
-    std::cerr << "conetree: warning: the function " << FormulaName[k]
-              << " gives numbers beyond the range of VRML's single-precision floats; viewers "
-                 "may show the world wrongly or not at all\n";
+  for (const std::string& warning : WorldWarnings(flags.World, Settings.OutputName)) {
+    std::cerr << "conetree: warning: " << warning << "\n";
   }
   outcome.description_ok = flags.ParseOk;
   outcome.run_ok = flags.RunOk;

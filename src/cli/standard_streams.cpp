@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Konstant.h"
+#include "core/warnings.h"
 #include "platform/paths.h"
 #include "platform/platform_error.h"
 
@@ -70,10 +71,7 @@ void CheckStandardOutput(const ClosedStreams& closed) {
 }
 
 void WarnOfWritingInPlace(const std::string& name) {
-  std::fprintf(stderr,
-               "conetree: warning: %s was written in place, as its folder takes no new file; a "
-               "failure on the way would have left it part written\n",
-               name.c_str());
+  std::fprintf(stderr, "conetree: warning: %s\n", WrittenInPlaceWarning(name).c_str());
 }
 
 std::string ReadStandardInput() {

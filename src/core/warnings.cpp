@@ -1,5 +1,7 @@
 #include "core/warnings.h"
 
+#include "calc/calc.h"
+
 namespace quorbel {
 
 std::string SharedEventWarning(const TGenSettings& Settings) {
@@ -8,6 +10,24 @@ std::string SharedEventWarning(const TGenSettings& Settings) {
   }
   return std::string(Settings.RotateEvent == "isOver" ? "pointing at a node" : "a click") +
          " both collapses a subtree and starts it turning";
+}
+
+std::string WrittenInPlaceWarning(const std::string& name) {
+  return name +
+         " was written in place, as its folder takes no new file; a failure on the way would "
+         "have left it part written";
+}
+
+std::vector<std::string> WorldWarnings(const WorldNotes& notes, const std::string& world_name) {
+  std::vector<std::string> warnings;
+  if (notes.WrittenInPlace) warnings.push_back(WrittenInPlaceWarning(world_name));
+  for (int k = 0; k < 4; ++k) {
+    if ((notes.BeyondFloatRange & (1u << k)) == 0) continue;
+    warnings.push_back(std::string("the function ") + FormulaName[k] +
+                       " gives numbers beyond the range of VRML's single-precision floats; "
+                       "viewers may show the world wrongly or not at all");
+  }
+  return warnings;
 }
 
 }  // namespace quorbel

@@ -4,8 +4,10 @@
 #define QUORBEL_CORE_WARNINGS_H_
 
 #include <string>
+#include <vector>
 
 #include "core/types.h"
+#include "writer/vrml.h"
 
 namespace quorbel {
 
@@ -13,6 +15,14 @@ namespace quorbel {
 /// vanishes at once and comes back turned): what the user does that causes both, as "a click
 /// both collapses a subtree and starts it turning". Empty when the settings part the two.
 std::string SharedEventWarning(const TGenSettings& Settings);
+
+/// That the file `name` (as the user typed it) went straight into its old self, as its folder
+/// takes no temporary file.
+std::string WrittenInPlaceWarning(const std::string& name);
+
+/// What the notes of the world `world_name` warn of: written in place, formulas beyond the
+/// range of a float. One sentence each, in the words of SharedEventWarning.
+std::vector<std::string> WorldWarnings(const WorldNotes& notes, const std::string& world_name);
 
 }  // namespace quorbel
 

@@ -30,5 +30,29 @@ TEST(SharedEventWarningTest, OnlyWhenOneEventCollapsesAndTurns) {
   }
 }
 
+TEST(WorldWarningsTest, OneSentencePerNote) {
+  const std::string in_place =
+      "w.wrl was written in place, as its folder takes no new file; a failure on the way would "
+      "have left it part written";
+  const auto beyond = [](const char* formula) {
+    return std::string("the function ") + formula +
+           " gives numbers beyond the range of VRML's single-precision floats; viewers may show "
+           "the world wrongly or not at all";
+  };
+  const struct {
+    const char* name;
+    WorldNotes notes;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"nothing to note", {}, {}},
+      {"written in place", {true, 0}, {in_place}},
+      {"Y beyond float range", {false, 4}, {beyond("Y translation")}},
+      {"all at once", {true, 15},
+       {in_place, beyond("SCALE"), beyond("X translation"), beyond("Y translation"),
+        beyond("Z translation")}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WorldWarnings(c.notes, "w.wrl"), c.warnings) << c.name;
+}
+
 }  // namespace
 }  // namespace quorbel

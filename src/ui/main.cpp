@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
 #include <iterator>
@@ -81,15 +82,22 @@ void PlaceRadioPair(QWidget* parent, const char* panel_name, int x, int y, const
   QObject::connect(right, &QRadioButton::toggled, panel, tab_to_checked);
 }
 
-// The warnings of the command line, with the window's way out.
-QString WindowWarning(const TGenSettings& Settings) {
+// The warnings of the command line, one to a line, with the window's way out where it has one.
+// A world's warning may begin with its file's name, which keeps its case.
+QString WindowWarning(const TGenSettings& Settings, const WorldNotes& notes) {
+  QStringList lines;
   QString shared = QString::fromStdString(SharedEventWarning(Settings));
-  if (shared.isEmpty()) return {};
-  shared[0] = shared[0].toUpper();
-  return QStringLiteral(
-             "Warning: %1. The other \"On Mouse\" button of \"Rotate Subtree\", or "
-             "\"Remove Subtree\" unticked, parts them.")
-      .arg(shared);
+  if (!shared.isEmpty()) {
+    shared[0] = shared[0].toUpper();
+    lines << QStringLiteral(
+                 "Warning: %1. The other \"On Mouse\" button of \"Rotate Subtree\", or "
+                 "\"Remove Subtree\" unticked, parts them.")
+                 .arg(shared);
+  }
+  for (const std::string& warning : WorldWarnings(notes, Settings.OutputName)) {
+    lines << QStringLiteral("Warning: %1.").arg(QString::fromStdString(warning));
+  }
+  return lines.join('\n');
 }
 
 std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
@@ -400,7 +408,7 @@ void TForm1::BitBtn1Click() {
   }
   // The run frees its tree, so the view reads the description again for itself.
   if (ViewForm != nullptr && ViewForm->isVisible()) ViewForm->ShowDescription(Settings);
-  forms_.InfoForm->SetWarning(WindowWarning(Settings));
+  forms_.InfoForm->SetWarning(WindowWarning(Settings, LastRun.World));
   CenterOnScreen(forms_.InfoForm);
   runner_.Exec(*forms_.InfoForm);
   // The page is written all the same; the user learns why it may seem to hang.

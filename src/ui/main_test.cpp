@@ -824,36 +824,57 @@ class MainTest : public QObject {
   // The success report carries the warnings of the command line.
   void SuccessReportWarnsAsTheCommandLine_data() {
     QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<bool>("in_place");
+    QTest::addColumn<unsigned>("beyond_float");
     QTest::addColumn<QString>("shown");
     const QString info = "InfoForm: Cone Tree is succesfully generated";
     // clang-format off
-    QTest::newRow("as designed") << QStringList{} << info;
-    QTest::newRow("a click collapses and turns") << QStringList{"rotate=ticked"}
+    QTest::newRow("as designed") << QStringList{} << false << 0u << info;
+    QTest::newRow("a click collapses and turns") << QStringList{"rotate=ticked"} << false << 0u
         << info + " | Warning: A click both collapses a subtree and starts it turning. The other "
                   "\"On Mouse\" button of \"Rotate Subtree\", or \"Remove Subtree\" unticked, "
                   "parts them.";
     QTest::newRow("pointing collapses and turns")
-        << QStringList{"rotate=ticked", "Rotate_Over=on", "Toggle_Over=on"}
+        << QStringList{"rotate=ticked", "Rotate_Over=on", "Toggle_Over=on"} << false << 0u
         << info + " | Warning: Pointing at a node both collapses a subtree and starts it "
                   "turning. The other \"On Mouse\" button of \"Rotate Subtree\", or \"Remove "
                   "Subtree\" unticked, parts them.";
-    QTest::newRow("parted") << QStringList{"rotate=ticked", "Rotate_Over=on"} << info;
-    QTest::newRow("no collapsing") << QStringList{"rotate=ticked", "dispose=unticked"} << info;
+    QTest::newRow("parted") << QStringList{"rotate=ticked", "Rotate_Over=on"} << false << 0u << info;
+    QTest::newRow("no collapsing") << QStringList{"rotate=ticked", "dispose=unticked"} << false << 0u << info;
+    QTest::newRow("world written in place") << QStringList{} << true << 0u
+        << info + " | Warning: conetree.wrl was written in place, as its folder takes no new "
+                  "file; a failure on the way would have left it part written.";
+    QTest::newRow("Z beyond float range, and a click collapses and turns")
+        << QStringList{"rotate=ticked"} << false << 8u
+        << info + " | Warning: A click both collapses a subtree and starts it turning. The other "
+                  "\"On Mouse\" button of \"Rotate Subtree\", or \"Remove Subtree\" unticked, "
+                  "parts them.\nWarning: the function Z translation gives numbers beyond the "
+                  "range of VRML's single-precision floats; viewers may show the world wrongly or "
+                  "not at all.";
     // clang-format on
   }
   void SuccessReportWarnsAsTheCommandLine() {
     QFETCH(QStringList, changes);
+    QFETCH(bool, in_place);
+    QFETCH(unsigned, beyond_float);
     QFETCH(QString, shown);
     TestProgram program;
     for (const QString& change : changes) {
       const qsizetype eq = change.indexOf('=');
       SetControl(program.Form1, change.left(eq), change.mid(eq + 1));
     }
-    program.Form1.RunGeneration = [](const TGenSettings&, Reporter&) { return true; };
+    // The notes of the run come from the writer; a run's own are its own.
+    program.Form1.RunGeneration = [&program, &in_place, &beyond_float](const TGenSettings&,
+                                                                        Reporter&) {
+      program.Form1.LastRun.World = {in_place, beyond_float};
+      return true;
+    };
     program.Form1.BitBtn1Click();
     QCOMPARE(program.runner.shown, QStringList{shown});
     // The next run's report stands on its own.
     SetControl(program.Form1, "rotate", "unticked");
+    in_place = false;
+    beyond_float = 0;
     program.runner.shown.clear();
     program.Form1.BitBtn1Click();
     QCOMPARE(program.runner.shown, QStringList{"InfoForm: Cone Tree is succesfully generated"});
