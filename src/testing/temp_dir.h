@@ -1,15 +1,18 @@
-// A fresh temporary folder for one test, made the working directory while it lives.
+// A fresh temporary folder for one test, made the working directory while it lives; the one
+// such folder of every test, the window's included.
 #ifndef QUORBEL_TESTING_TEMP_DIR_H_
 #define QUORBEL_TESTING_TEMP_DIR_H_
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 namespace quorbel::testing_support {
 
@@ -17,7 +20,10 @@ class ScopedTempDir {
  public:
   ScopedTempDir() : old_cwd_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorbel-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::system_error(errno, std::generic_category(), "cannot make " + pattern);
+    }
+    path_ = pattern;
     std::filesystem::current_path(path_);
   }
   ~ScopedTempDir() {

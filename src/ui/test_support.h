@@ -9,11 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "testing/temp_dir.h"
 #include "ui/about.h"
 #include "ui/dialogrunner.h"
 #include "ui/errorform.h"
@@ -74,16 +74,14 @@ class RecordingRunner : public DialogRunner {
   }
 };
 
-/// Enters a fresh empty directory for its lifetime, as a run writes into the working directory.
+/// Enters a fresh empty directory for its lifetime, as a run writes into the working directory:
+/// the tests' one temporary folder, with its path as Qt takes it.
 class ScratchDirectory {
  public:
-  ScratchDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-  ~ScratchDirectory() { QDir::setCurrent(previous_); }
-  QString path() const { return QDir(dir_.path()).canonicalPath(); }
+  QString path() const { return QDir(QString::fromStdString(dir_.path().string())).canonicalPath(); }
 
  private:
-  QTemporaryDir dir_;
-  QString previous_;
+  testing_support::ScopedTempDir dir_;
 };
 
 /// The forms in the order of the program's start.
