@@ -100,14 +100,6 @@ class ConeScene {
   };
   const Box& BoundBox(std::int32_t i) const { return box_[Index(i)]; }
 
-  /// How far along the ray `origin` + t `direction` (t >= 0, a unit direction) it first meets
-  /// the shape of node `i`, or -1 when it misses.
-  float HitDistance(std::int32_t i, QVector3D origin, QVector3D direction) const;
-  /// The shown node whose shape the ray meets nearest its origin (on a tie the first in list
-  /// order), or -1. Descends the bounding spheres: the cost goes with the subtrees the ray
-  /// passes through, not with the size of the tree.
-  std::int32_t Pick(QVector3D origin, QVector3D direction) const;
-
   /// The position and radius of every shown node.
   std::vector<QVector4D> ShownSpheres() const;
   /// Spheres that hold every shown node, fewer than ShownSpheres: the bounding sphere of each

@@ -19,6 +19,7 @@
 #include "core/layouts.h"
 #include "core/tree_reader.h"
 #include "testing/source_tree_description.h"
+#include "ui/view3d/scenepick.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewform.h"
 
@@ -76,7 +77,7 @@ std::int32_t PickByTryingEvery(const ConeScene& scene, QVector3D origin, QVector
   float best_t = std::numeric_limits<float>::max();
   for (std::int32_t i = 0; i < scene.Count();
        i = scene.Collapsed(i) ? scene.SubtreeEnd(i) : i + 1) {
-    const float t = scene.HitDistance(i, origin, direction);
+    const float t = HitDistance(scene, i, origin, direction);
     if (t >= 0 && t < best_t) {
       best_t = t;
       best = i;
@@ -317,7 +318,7 @@ class LevelOfDetailTest : public QObject {
                         .normalized();
       }
       const std::int32_t expected = PickByTryingEvery(scene, origin, direction);
-      QCOMPARE(scene.Pick(origin, direction), expected);
+      QCOMPARE(Pick(scene, origin, direction), expected);
       hits += expected >= 0 ? 1 : 0;
     }
     QVERIFY2(hits > 200, qPrintable(QString::number(hits)));

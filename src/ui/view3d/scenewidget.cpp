@@ -13,6 +13,7 @@
 
 #include "core/shapes.h"
 #include "ui/view3d/detailedshapes.h"
+#include "ui/view3d/scenepick.h"
 #include "ui/view3d/linegeometry.h"
 #include "ui/view3d/nodeinstancing.h"
 #include "ui/view3d/shapegeometry.h"
@@ -262,7 +263,7 @@ std::int32_t SceneWidget::NodeAt(QPointF pixel) const {
   QVector3D origin;
   QVector3D direction;
   camera_model_.Ray(pixel, size(), origin, direction);
-  return scene_.Pick(origin, direction);
+  return quorbel::Pick(scene_, origin, direction);
 }
 
 QPointF SceneWidget::WhereShown(std::int32_t i) const {
