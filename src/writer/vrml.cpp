@@ -512,23 +512,41 @@ class WorldWriter {
   void WriteRoutes(const TNode* cursor) {
     WriteItem(-1, "]");
     WriteItem(-1, "}");
+    // Every node's routes differ from those of the nodes like it in its number alone.
+    NodeText expandable_routes;
+    NodeText other_routes;
+    RouteText(expandable_routes, true);
+    RouteText(other_routes, false);
     for (std::int32_t i = 0; i <= NodeCounter; ++i) {
       const TNode& node = *cursor;
-      NumberText k = WholeText(i);
-      bool expandable = node.Kind == kDirectory && node.ChildCount > 0;
-      if (Settings.Dispose && expandable) {
-        WriteItem(0, {"ROUTE Touch", k, ".", Settings.ToggleEvent, " TO Toggle", k, ".aBool"});
-        WriteItem(0, {"ROUTE Toggle", k, ".whichChoice TO Switch", k, ".whichChoice"});
-      }
-      if (Settings.Hud) {
-        WriteItem(0, {"ROUTE Touch", k, ".", Settings.HudEvent, " TO ShowFilename", k, ".aBool"});
-        WriteItem(0, {"ROUTE ShowFilename", k, ".string TO HudText.string"});
-      }
-      if (Settings.Rotate && expandable) {
-        WriteItem(0, {"ROUTE Touch", k, ".", Settings.RotateEvent, " TO Rotate", k, ".aBool"});
-        WriteItem(0, {"ROUTE Rotate", k, ".set_rotation TO Trans", k, ".set_rotation"});
-      }
+      const NumberText k = WholeText(i);
+      const bool expandable = node.Kind == kDirectory && node.ChildCount > 0;
+      (expandable ? expandable_routes : other_routes).WriteTo(world(), [&](NodeText::Hole) {
+        world().Write(k);
+      });
       cursor = cursor->Next;
+    }
+  }
+
+  // The routes of a node, `expandable` or not, with holes for its number.
+  void RouteText(NodeText& text, bool expandable) const {
+    using enum NodeText::Hole;
+    text.Clear(Settings.Readable, items_->IndentLevel());
+    if (Settings.Dispose && expandable) {
+      text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.ToggleEvent, " TO Toggle", kCounter,
+                    ".aBool"});
+      text.Item(0, {"ROUTE Toggle", kCounter, ".whichChoice TO Switch", kCounter, ".whichChoice"});
+    }
+    if (Settings.Hud) {
+      text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.HudEvent, " TO ShowFilename", kCounter,
+                    ".aBool"});
+      text.Item(0, {"ROUTE ShowFilename", kCounter, ".string TO HudText.string"});
+    }
+    if (Settings.Rotate && expandable) {
+      text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.RotateEvent, " TO Rotate", kCounter,
+                    ".aBool"});
+      text.Item(0, {"ROUTE Rotate", kCounter, ".set_rotation TO Trans", kCounter,
+                    ".set_rotation"});
     }
   }
 
