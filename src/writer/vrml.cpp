@@ -276,7 +276,7 @@ class WorldWriter {
     if (n <= 0) {
       // A file or an empty directory: its text depends on its level alone.
       std::vector<std::optional<NodeText>>& texts = node.Kind == kDirectory ? empty_dirs_ : files_;
-      if (!caches_ || depth == 0) {
+      if (!KeptAt(depth) || depth == 0) {
         BuildNodeText(scratch_node_, node, parent, depth, level);
         scratch_node_.WriteTo(world(), fill);
         return;
@@ -289,7 +289,7 @@ class WorldWriter {
     // A directory with children: its text depends on its level and child count, unless its
     // cone reads its sizes. The last shape of each level is at hand without a look-up.
     const DirShape* shape = nullptr;
-    if (caches_ && !cone_by_node_) {
+    if (KeptAt(depth) && !cone_by_node_) {
       if (d >= last_shape_.size()) last_shape_.resize(d + 1, {0, nullptr});
       LastShape& last = last_shape_[d];
       if (last.Shape != nullptr && last.ChildCount == n) {
@@ -301,11 +301,9 @@ class WorldWriter {
       }
     }
     if (shape == nullptr) {
-      // Worked out for this directory alone, in the scratch shape of its level.
-      if (d >= scratch_shapes_.size()) scratch_shapes_.resize(d + 1);
-      DirShape& own = scratch_shapes_[d];
-      BuildDirShape(own, node, parent, depth, level, false);
-      shape = &own;
+      // Worked out for this directory alone: only its text and X are needed beyond here.
+      BuildDirShape(scratch_shape_, node, parent, depth, level, false);
+      shape = &scratch_shape_;
     }
     shape->Node.WriteTo(world(), fill);
     open.push_back({&node, shape->X, n, n, shape->Node.Level(),
@@ -377,9 +375,9 @@ class WorldWriter {
   // `child_level`: the end of its Transform and Switch and, below the root, of its own place.
   void WriteClosing(std::int32_t depth, std::int32_t child_level) {
     const auto d = static_cast<std::size_t>(depth);
-    if (d >= closings_.size()) closings_.resize(d + 1);
-    std::string& closing = closings_[d];
-    if (!caches_ || closing.empty()) {
+    if (KeptAt(depth) && d >= closings_.size()) closings_.resize(d + 1);
+    std::string& closing = KeptAt(depth) ? closings_[d] : scratch_closing_;
+    if (!KeptAt(depth) || closing.empty()) {
       scratch_node_.Clear(Settings.Readable, child_level);
       scratch_node_.Item(-1, "]");
       scratch_node_.Item(-1, "}");
@@ -505,6 +503,11 @@ class WorldWriter {
 
   TextWriter& world() { return WorldFile->writer(); }
 
+  // Whether the texts of `depth` are kept by level: below kKeptLevels, so that a tree as deep
+  // as it is large costs no text per level.
+  bool KeptAt(std::int32_t depth) const { return caches_ && depth < kKeptLevels; }
+  static constexpr std::int32_t kKeptLevels = 4096;
+
   double LeafChannel(double c0, double c1, std::int64_t size) const {
     return quorbel::LeafChannel(c0, c1, size, Tree.MaxFileSize, Settings.LogColor);
   }
@@ -576,8 +579,9 @@ class WorldWriter {
   };
   ItemCache<DirShape> shapes_;
   std::vector<LastShape> last_shape_;
-  std::vector<DirShape> scratch_shapes_;  // by level, for shapes that are not kept
-  std::vector<std::string> closings_;      // by level
+  DirShape scratch_shape_;             // of a directory whose shape is not kept
+  std::vector<std::string> closings_;  // by level
+  std::string scratch_closing_;
   NodeText scratch_node_;
   std::string scale_text_;
   double built_x_ = 0;  // the cone's X of the last directory text built
