@@ -268,8 +268,8 @@ class WorldWriter {
   // `level`, up to its children; a directory with children is then pushed on `open`.
   void WriteNodeText(const TNode& node, const TNode* parent, std::int32_t depth,
                      std::int32_t level, std::vector<OpenDirectory>& open) {
-    NumberText k;
-    if (interaction_) k = WholeText(++NodeCounter);
+    if (interaction_) NextNodeNumber();
+    const NumberText& k = node_number_;
     const auto fill = [&](NodeText::Hole hole) { FillHole(hole, node, parent, depth, k); };
     const std::int32_t n = node.ChildCount;
     const auto d = static_cast<std::size_t>(depth);
@@ -503,6 +503,23 @@ class WorldWriter {
 
   TextWriter& world() { return WorldFile->writer(); }
 
+  // ++NodeCounter, its text in node_number_ counted up in place rather than written anew.
+  void NextNodeNumber() {
+    if (++NodeCounter == 0) {
+      node_number_ = WholeText(0);
+      return;
+    }
+    char* digits = node_number_.text;
+    std::size_t i = node_number_.length;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i > 0) {
+      ++digits[i - 1];
+    } else {
+      std::memmove(digits + 1, digits, node_number_.length++);
+      digits[0] = '1';
+    }
+  }
+
   // Whether the texts of `depth` are kept by level: below kKeptLevels, so that a tree as deep
   // as it is large costs no text per level.
   bool KeptAt(std::int32_t depth) const { return caches_ && depth < kKeptLevels; }
@@ -584,6 +601,7 @@ class WorldWriter {
   std::string scratch_closing_;
   NodeText scratch_node_;
   std::string scale_text_;
+  NumberText node_number_;  // the text of NodeCounter
   double built_x_ = 0;  // the cone's X of the last directory text built
   std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
