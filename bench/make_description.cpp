@@ -1,6 +1,9 @@
 // Writes the description of a generated tree of about N nodes to standard output, for the
 // whole-program measurements of bench/run-bench: directories of ten subdirectories down to the
-// level where the files go, names of 6 to 15 characters, sizes spread over six digits.
+// level where the files go. Plain: names of 6 to 15 characters, sizes spread over six digits.
+// With --real-names: names of 10 to 50 characters made like those of a real disk (words, dates,
+// versions, extensions) and sizes of 7 to 10 digits, which cost the reader and the writer more
+// per node.
 #include <unistd.h>
 
 #include <charconv>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,23 +46,77 @@ class Output {
 struct Shape {
   int levels;
   std::uint64_t files_per_leaf;
+  bool real_names;
 };
+
+// Parts of real-looking names; picked by a serial number so that every run writes the same tree.
+constexpr std::string_view kWords[] = {
+    "Quarterly_Report", "IMG",          "holiday_photos_Lisbon", "invoice",
+    "meeting_notes",    "backup",       "libavcodec",            "thesis_chapter",
+    "DSC",              "project_plan", "budget_forecast",       "presentation_final",
+    "screenshot",       "README",       "node_modules_cache",    "CMakeLists",
+    "build_output",     "Screen_Recording", "tax_return",        "wedding_video_edit"};
+constexpr std::string_view kQualifiers[] = {"", "_final", "_v2", "_draft", "_copy", "_old",
+                                            "_reviewed_by_Anna", "_2019_Q3", "_backup"};
+constexpr std::string_view kExtensions[] = {".pdf", ".jpg",    ".docx", ".tar.gz", ".mp4",
+                                            ".xlsx", ".so.6", ".log",  ".json",   ".png"};
+constexpr std::string_view kFolders[] = {"Documents", "Pictures_2019", "src_main_java_org_example",
+                                         "Music_Collection", "Downloads", "Projects_archive",
+                                         "usr_share_doc", "Videos_from_phone"};
+
+constexpr std::uint64_t kPowers[] = {1000000, 10000000, 100000000, 1000000000};
+
+template <std::size_t N>
+std::string_view Pick(const std::string_view (&list)[N], std::uint64_t serial) {
+  return list[serial % N];
+}
+
+// A fixed scramble of the serial, so that neighbouring nodes differ in every part.
+std::uint64_t Mix(std::uint64_t x) {
+  x = (x ^ (x >> 31)) * 0x7FB5D329728EA185ULL;
+  return x ^ (x >> 27);
+}
+
+void RealFileName(Output& out, std::uint64_t serial) {
+  const std::uint64_t h = Mix(serial);
+  out.Put(Pick(kWords, h));
+  out.Put("_");
+  out.Number(20100101 + (h >> 8) % 140000);  // a date-like stamp
+  out.Put(Pick(kQualifiers, h >> 24));
+  out.Put(Pick(kExtensions, h >> 32));
+}
 
 void Directory(Output& out, const Shape& shape, int depth, std::uint64_t& serial) {
   const std::string pad(static_cast<std::size_t>(2 * depth), ' ');
   out.Put(pad);
-  out.Put("directory_");
-  out.Number(serial++ % 1000);
+  if (shape.real_names) {
+    out.Put(Pick(kFolders, Mix(serial)));
+    out.Put("_");
+    out.Number(serial++ % 1000);
+  } else {
+    out.Put("directory_");
+    out.Number(serial++ % 1000);
+  }
   out.Put(" [\n");
   if (depth + 1 < shape.levels) {
     for (int i = 0; i < kFanOut; ++i) Directory(out, shape, depth + 1, serial);
   } else {
     for (std::uint64_t i = 0; i < shape.files_per_leaf; ++i, ++serial) {
       out.Put(pad);
-      out.Put("  { file_");
-      out.Number(serial % 100000);
-      out.Put(".txt , #");
-      out.Number(serial * 7919 % 1000000);
+      if (shape.real_names) {
+        out.Put("  { ");
+        RealFileName(out, serial);
+        out.Put(" , #");
+        // 7 to 10 digits, each count as likely.
+        const std::uint64_t h = Mix(serial + 1);
+        const std::uint64_t low = kPowers[h % 4];
+        out.Number(low + (h >> 2) % (9 * low));
+      } else {
+        out.Put("  { file_");
+        out.Number(serial % 100000);
+        out.Put(".txt , #");
+        out.Number(serial * 7919 % 1000000);
+      }
       out.Put(" }\n");
     }
   }
@@ -69,13 +127,14 @@ void Directory(Output& out, const Shape& shape, int depth, std::uint64_t& serial
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: make_description NODES\n", stderr);
+  const bool real_names = argc == 3 && std::string_view(argv[1]) == "--real-names";
+  if (argc != 2 && !real_names) {
+    std::fputs("usage: make_description [--real-names] NODES\n", stderr);
     return 64;
   }
-  const std::uint64_t nodes = std::strtoull(argv[1], nullptr, 10);
+  const std::uint64_t nodes = std::strtoull(argv[argc - 1], nullptr, 10);
   // Enough levels that the directories are about a tenth of the nodes.
-  Shape shape{1, 1};
+  Shape shape{1, 1, real_names};
   std::uint64_t dirs = 1;
   std::uint64_t leaves = 1;
   while (dirs * 10 < nodes) {

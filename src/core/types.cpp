@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/platform_error.h"
 
@@ -47,11 +48,15 @@ std::int32_t JoinColor(int red, int green, int blue) { return red + green * 256 
 namespace {
 #ifdef QUORBEL_SMALL_BUFFERS
 // Fuzzing builds: chunk edges fall inside nearly every input.
-constexpr std::size_t kNodesPerChunk = 3;
-constexpr std::size_t kNameChunk = 16;
+constexpr std::size_t kFirstNodeChunk = 3;
+constexpr std::size_t kLastNodeChunk = 3;
+constexpr std::size_t kFirstNameChunk = 16;
+constexpr std::size_t kLastNameChunk = 16;
 #else
-constexpr std::size_t kNodesPerChunk = 4096;
-constexpr std::size_t kNameChunk = 256 * 1024;
+constexpr std::size_t kFirstNodeChunk = 4096;
+constexpr std::size_t kLastNodeChunk = BigBlock::kHugePage / sizeof(TNode);
+constexpr std::size_t kFirstNameChunk = 64 * 1024;
+constexpr std::size_t kLastNameChunk = BigBlock::kHugePage;
 #endif
 }  // namespace
 
@@ -63,13 +68,15 @@ NameRef TreeModel::StoreName(std::string_view name) {
   }
   const std::size_t needed = sizeof count + name.size();
   if (name_used_ + needed > name_chunk_size_) {
-    std::size_t size = std::max(kNameChunk, needed);
-    name_chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    const std::size_t next =
+        name_chunks_.empty() ? kFirstNameChunk : std::min(2 * name_chunk_size_, kLastNameChunk);
+    const std::size_t size = std::max(next, needed);
+    name_chunks_.emplace_back(size);
     name_chunk_size_ = size;
     name_used_ = 0;
-    name_bytes_ += size;
+    bytes_ += size;
   }
-  char* dest = name_chunks_.back().get() + name_used_;
+  char* dest = name_chunks_.back().data() + name_used_;
   std::memcpy(dest, &count, sizeof count);
   std::memcpy(dest + sizeof count, name.data(), name.size());
   name_used_ += needed;
@@ -77,12 +84,14 @@ NameRef TreeModel::StoreName(std::string_view name) {
 }
 
 TNode* TreeModel::NewNode(std::uint8_t kind, std::string_view name) {
-  if (node_chunks_.empty() || used_in_chunk_ == kNodesPerChunk) {
-    node_chunks_.push_back(std::make_unique<TNode[]>(kNodesPerChunk));
+  if (used_in_chunk_ == nodes_in_chunk_) {
+    nodes_in_chunk_ =
+        node_chunks_.empty() ? kFirstNodeChunk : std::min(2 * nodes_in_chunk_, kLastNodeChunk);
+    node_chunks_.emplace_back(nodes_in_chunk_ * sizeof(TNode));
     used_in_chunk_ = 0;
+    bytes_ += nodes_in_chunk_ * sizeof(TNode);
   }
-  TNode* node = &node_chunks_.back()[used_in_chunk_++];
-  *node = TNode{};
+  TNode* node = new (node_chunks_.back().data() + used_in_chunk_++ * sizeof(TNode)) TNode{};
   node->Kind = kind;
   node->Info.Name = StoreName(name);
   if (LastNode == nullptr) {
@@ -98,8 +107,8 @@ TNode* TreeModel::NewNode(std::uint8_t kind, std::string_view name) {
 void TreeModel::FreeNodes() {
   node_chunks_.clear();
   name_chunks_.clear();
-  used_in_chunk_ = name_chunk_size_ = name_used_ = 0;
-  node_count_ = name_bytes_ = 0;
+  nodes_in_chunk_ = used_in_chunk_ = name_chunk_size_ = name_used_ = 0;
+  node_count_ = bytes_ = 0;
   FirstNode = LastNode = nullptr;
 }
 
@@ -109,7 +118,7 @@ void TreeModel::Reset() {
 }
 
 std::size_t TreeModel::BytesReserved() const {
-  return node_chunks_.size() * kNodesPerChunk * sizeof(TNode) + name_bytes_;
+  return bytes_;
 }
 
 }  // namespace quorbel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Konstant.h"
+#include "platform/big_block.h"
 
 namespace quorbel {
 
@@ -136,13 +137,15 @@ class TreeModel {
  private:
   NameRef StoreName(std::string_view name);
 
-  std::vector<std::unique_ptr<TNode[]>> node_chunks_;
+  // Chunks grow from small, for the trees of a few nodes, to the size of a huge page.
+  std::vector<BigBlock> node_chunks_;
+  std::size_t nodes_in_chunk_ = 0;  // room of the last chunk
   std::size_t used_in_chunk_ = 0;
-  std::vector<std::unique_ptr<char[]>> name_chunks_;
+  std::vector<BigBlock> name_chunks_;
   std::size_t name_chunk_size_ = 0;
   std::size_t name_used_ = 0;
   std::size_t node_count_ = 0;
-  std::size_t name_bytes_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 /// One compiled formula: token codes closed by the end code, and the numbers it holds at the

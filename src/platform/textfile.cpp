@@ -20,8 +20,9 @@ constexpr std::size_t kReadBlock = 7;
 constexpr std::size_t kWriteBuffer = 13;
 #else
 constexpr std::size_t kReadBlock = 256 * 1024;
-// Large enough that writing a world of hundreds of megabytes takes few system calls.
-constexpr std::size_t kWriteBuffer = 4 * 1024 * 1024;
+// Large enough that writing a world of hundreds of megabytes takes few system calls (one per
+// half megabyte), small enough that the system copies it out of the processor's cache.
+constexpr std::size_t kWriteBuffer = 512 * 1024;
 #endif
 constexpr std::size_t kMemoryBuffer = std::min<std::size_t>(kWriteBuffer, 64 * 1024);
 }  // namespace

@@ -1,6 +1,9 @@
 #include "reader/scanpars.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -46,6 +49,49 @@ constexpr CharTable kChars;
 
 CharClass ClassOf(int c) { return kChars.cls[static_cast<unsigned char>(c)]; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The length of the run of bytes of class `cls` at the start of `text`, by the table, four
+// bytes a step.
+std::size_t RunOfClass(std::string_view text, CharClass cls) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t n = 0;
+  for (; n + 4 <= size; n += 4) {
+    if (kChars.cls[p[n]] != cls) return n;
+    if (kChars.cls[p[n + 1]] != cls) return n + 1;
+    if (kChars.cls[p[n + 2]] != cls) return n + 2;
+    if (kChars.cls[p[n + 3]] != cls) return n + 3;
+  }
+  while (n < size && kChars.cls[p[n]] == cls) ++n;
+  return n;
+}
+
+// The length of the run of blanks and tabs at the start of `text`: eight bytes a step while
+// they are blanks, as an indentation is.
+std::size_t RunOfBlanks(std::string_view text) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  std::size_t n = 0;
+  while (n + 8 <= text.size()) {
+    std::uint64_t eight;
+    std::memcpy(&eight, text.data() + n, sizeof eight);
+    const std::uint64_t other = eight ^ kEightBlanks;  // 0 in the bytes that are blanks
+    if (other == 0) {
+      n += 8;
+      continue;
+    }
+    n += static_cast<std::size_t>(std::endian::native == std::endian::little
+                                      ? std::countr_zero(other)
+                                      : std::countl_zero(other)) /
+         8;
+    if (text[n] != '\t') return n;
+    ++n;
+  }
+  return n + RunOfClass(text.substr(n), kBlank);
+}
+
+// The most digits that a number can have without passing the largest size, whatever they are.
+constexpr std::int64_t kDigitsSafe = 18;
+static_assert(999'999'999'999'999'999 <= kMaxSize);
 
 // A decimal number right-aligned in a field of `width` blanks.
 std::string Padded(std::int64_t value, int width) {
@@ -105,15 +151,56 @@ void Scanner::NextCharSlow() {
   echo_from_ = input_.Buffered().data();
 }
 
-std::size_t Scanner::TakeRun(std::uint8_t cls) {
-  // Bytes of `cls` (identifier characters, or blanks and tabs) are never line ends, ends or
-  // Ctrl-Z, so a whole run of them can be taken from the buffer as NextChar would one by one.
-  const std::string_view buffered = input_.Buffered();
-  std::size_t n = 0;
-  while (n < buffered.size() && kChars.cls[static_cast<unsigned char>(buffered[n])] == cls) ++n;
+void Scanner::Take(std::size_t n) {
+  // Identifier characters, blanks and digits are never line ends, ends or Ctrl-Z, so a whole
+  // run of them can be taken from the buffer as NextChar would one by one.
   input_.Skip(n);
   Column += static_cast<std::int64_t>(n);
-  return n;
+}
+
+void Scanner::ScanPlainName() {
+  TokenKind = TTokenKind::idsym;
+  TokenText.assign(1, static_cast<char>(CurrentChar));
+  for (;;) {
+    // The rest of the name as far as the buffer holds it, at once.
+    const std::string_view run = input_.Buffered();
+    const std::size_t n = RunOfClass(run, kIdent);
+    TokenText.append(run.data(), n);
+    Take(n);
+    NextChar();
+    if (ClassOf(CurrentChar) != kIdent) return;
+    TokenText.push_back(static_cast<char>(CurrentChar));
+  }
+}
+
+void Scanner::ScanNumber() {
+  TokenKind = TTokenKind::numbersym;
+  TokenValue = 0;
+  NextChar();
+  if (!IsDigit(CurrentChar)) ReportScanError("Number expected after '#'");
+  std::int64_t digits = 0;  // taken so far
+  while (IsDigit(CurrentChar)) {
+    AddDigit(CurrentChar);
+    ++digits;
+    const std::string_view buffered = input_.Buffered();
+    std::size_t n = 0;
+    while (n < buffered.size() && IsDigit(buffered[n])) ++n;
+    if (digits + static_cast<std::int64_t>(n) <= kDigitsSafe) {
+      // Too few digits to pass the largest size: no check on each.
+      std::int64_t value = TokenValue;
+      for (std::size_t i = 0; i < n; ++i) value = value * 10 + (buffered[i] - '0');
+      TokenValue = value;
+      Take(n);
+    } else {
+      // Each counted before it is added, so an overflow is reported at the digit that caused it.
+      for (std::size_t i = 0; i < n; ++i) {
+        Take(1);
+        AddDigit(buffered[i]);
+      }
+    }
+    digits += static_cast<std::int64_t>(n);
+    NextChar();
+  }
 }
 
 void Scanner::AddDigit(int c) {
@@ -136,7 +223,7 @@ void Scanner::NextToken() {
   for (;;) {
     const CharClass cls = ClassOf(CurrentChar);
     if (cls == kBlank) {
-      TakeRun(kBlank);
+      Take(RunOfBlanks(input_.Buffered()));
     } else if (cls != kLineEnd) {
       break;
     }
@@ -148,33 +235,10 @@ void Scanner::NextToken() {
       NextChar();
       return;
     case kIdent:
-      TokenKind = TTokenKind::idsym;
-      TokenText.assign(1, static_cast<char>(CurrentChar));
-      NextChar();
-      while (ClassOf(CurrentChar) == kIdent) {
-        TokenText.push_back(static_cast<char>(CurrentChar));
-        const std::string_view run = input_.Buffered();
-        TokenText.append(run.data(), TakeRun(kIdent));
-        NextChar();
-      }
+      ScanPlainName();
       return;
     case kHash:
-      TokenKind = TTokenKind::numbersym;
-      TokenValue = 0;
-      NextChar();
-      if (!IsDigit(CurrentChar)) ReportScanError("Number expected after '#'");
-      while (IsDigit(CurrentChar)) {
-        AddDigit(CurrentChar);
-        // The digits that follow in the buffer are taken at once, each counted before it is
-        // added, so an overflow is reported at the digit that caused it.
-        const std::string_view run = input_.Buffered();
-        for (std::size_t i = 0; i < run.size() && IsDigit(run[i]); ++i) {
-          ++Column;
-          input_.Skip(1);
-          AddDigit(run[i]);
-        }
-        NextChar();
-      }
+      ScanNumber();
       return;
     case kEnd:
       TokenKind = TTokenKind::eofsym;

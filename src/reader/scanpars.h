@@ -78,9 +78,12 @@ class Scanner {
     NextCharSlow();
   }
   void NextCharSlow();
-  // Takes the run of bytes of character class `cls` that follows in the input's buffer, as
-  // NextChar would one by one, and returns its length.
-  std::size_t TakeRun(std::uint8_t cls);
+  // Takes the next `n` bytes of the input's buffer, all of them identifier characters, blanks
+  // or digits, as NextChar would one by one.
+  void Take(std::size_t n);
+  // The token that begins at CurrentChar: a name of identifier characters; a "#" and its number.
+  void ScanPlainName();
+  void ScanNumber();
   // Adds the digit `c` to TokenValue; a value beyond the largest size is a scanning error.
   void AddDigit(int c);
   [[noreturn]] void ReportScanError(const char* line2);

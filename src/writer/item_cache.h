@@ -6,48 +6,59 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace quorbel {
 
-/// Maps a key of three whole numbers to a text, within a memory budget: once the texts fill
-/// it, new keys are no longer kept (Find then misses and the caller works the text out each
-/// time), so a tree of unique shapes costs bounded memory and little time.
+/// Maps a key of two whole numbers to a value, within a memory budget: once the values fill
+/// it, new keys are no longer kept (Find then misses and the caller works the value out each
+/// time), so a tree of unique shapes costs bounded memory and little time. A value kept stays
+/// where it is as long as the cache.
+template <class Value>
 class ItemCache {
  public:
   struct Key {
-    std::int32_t a, b, c;
+    std::int32_t a, b;
     bool operator==(const Key&) const = default;
   };
 
   explicit ItemCache(std::size_t budget_bytes = kDefaultBudget) : budget_(budget_bytes) {}
 
-  /// The text kept for `key`; `found` tells whether there was one.
-  std::string_view Find(const Key& key, bool& found) const;
-  /// Keeps `text` for `key`, which must not be kept yet, when the budget allows.
-  void Insert(const Key& key, std::string_view text);
-
-  std::size_t size() const { return count_; }
+  /// The value kept for `key`, or null.
+  const Value* Find(const Key& key) const {
+    const auto it = map_.find(key);
+    return it == map_.end() ? nullptr : &it->second;
+  }
+  /// Whether `bytes` more fit in the budget.
+  bool Fits(std::size_t bytes) const { return used_ + bytes + kEntryBytes <= budget_; }
+  /// Keeps `value`, of `bytes` bytes, for `key`, which must not be kept yet, when the budget
+  /// allows; returns the value kept, or null.
+  const Value* Insert(const Key& key, Value&& value, std::size_t bytes) {
+    if (!Fits(bytes)) return nullptr;
+    used_ += bytes + kEntryBytes;
+    return &map_.emplace(key, std::move(value)).first->second;
+  }
 
   static constexpr std::size_t kDefaultBudget = 16 * 1024 * 1024;
 
  private:
-  struct Slot {
-    Key key;
-    std::uint32_t length;
-    std::uint64_t offset;  // into texts_; kEmpty when the slot is free
-  };
-  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  static constexpr std::size_t kEntryBytes = 64;  // the map's own share of an entry
 
-  static std::size_t Hash(const Key& key);
-  void Grow();
+  struct Hash {
+    std::size_t operator()(const Key& key) const {
+      std::uint64_t h = static_cast<std::uint32_t>(key.a);
+      h = h * 0x9E3779B97F4A7C15ULL + static_cast<std::uint32_t>(key.b);
+      h ^= h >> 29;
+      h *= 0xBF58476D1CE4E5B9ULL;
+      return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+  };
 
   std::size_t budget_;
-  std::vector<Slot> slots_;  // open addressing, linear probing; a power of two long
-  std::string texts_;
-  std::size_t count_ = 0;
+  std::size_t used_ = 0;
+  std::unordered_map<Key, Value, Hash> map_;
 };
 
 }  // namespace quorbel

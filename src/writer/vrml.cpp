@@ -23,15 +23,15 @@ namespace quorbel {
 
 void ItemWriter::WriteItem(int delta, std::initializer_list<std::string_view> text) {
   if (delta < 0) --indent_level_;
-  bool header_line = false;
+  char first = 0;
   for (std::string_view piece : text) {
     if (!piece.empty()) {
-      header_line = piece.front() == '#';
+      first = piece.front();
       break;
     }
   }
-  if (readable_ || header_line) {
-    PutSpaces(world_file_, 3 * std::min(indent_level_, kMaxIndentLevels));
+  if (ItemOnOwnLine(readable_, first)) {
+    PutSpaces(world_file_, ItemIndent(indent_level_));
     for (std::string_view piece : text) world_file_.Write(piece);
     world_file_.NewLine();
   } else {
@@ -75,13 +75,28 @@ NumberText WholeText(std::int64_t value) {
   return number;
 }
 
+// The levels that the place of a child steps in: its Transform and its children list.
+constexpr std::int32_t kChildPlaceLevels = 2;
+
+// What the nodes of one level with the same child count share: the directory's text, its
+// cone's X and, when kept, the places of all its children (child i at ChildCount - i).
+struct DirShape {
+  NodeText Node;
+  double X = 0;
+  TextList Children;
+  bool HasChildren = false;
+};
+
 // A directory whose children are being written: itself, the X translation shared by all of
-// them, its child count and the index (#3) of the next child, counting down to 1.
+// them, its child count, the index (#3) of the next child, counting down to 1, the level at
+// which its children's places begin, and those places' texts when they are kept.
 struct OpenDirectory {
   const TNode* Dir;
   double X;
   std::int32_t ChildCount;
   std::int32_t NextIndex;
+  std::int32_t ChildLevel;
+  const TextList* Children;  // null: each place is worked out as it is written
 };
 
 // One world: the file, the indentation, the node numbers and the compiled formulas, all of
@@ -97,8 +112,7 @@ class WorldWriter {
         reporter_(reporter),
         RunOk(run_ok),
         caches_(caches),
-        cones_(caches ? ItemCache::kDefaultBudget : 0),
-        children_(caches ? ItemCache::kDefaultBudget : 0) {}
+        shapes_(caches ? ItemCache<DirShape>::kDefaultBudget : 0) {}
 
   void WriteWorld() {
     TextDecimals = Settings.Precision;
@@ -107,7 +121,7 @@ class WorldWriter {
       WriteHeader();
       WritePrototypes();
       const TNode* cursor = Tree.LastNode;
-      if (cursor != nullptr) WriteNode(cursor, 0);
+      if (cursor != nullptr) WriteTree(cursor);
       WriteRoutes(Tree.LastNode);
       // A missing include is left out, and reported; the world is whole all the same.
       WorldFile->Commit();
@@ -147,6 +161,7 @@ class WorldWriter {
     NodeCounter = -1;
     SizeUnitText = VrmlStringText(Settings.SizeUnit);
     human_sizes_ = Settings.SizeUnit == kAutoSizeUnit;
+    interaction_ = Settings.Dispose || Settings.Hud || Settings.Rotate;
     const std::string* texts[4] = {&Settings.ScaleText, &Settings.TransXText, &Settings.TransYText,
                                    &Settings.TransZText};
     for (int k = 0; k < 4; ++k) {
@@ -225,184 +240,290 @@ class WorldWriter {
     WriteItem(+1, "children [");
   }
 
-  // Writes the node under `cursor` and its whole subtree, as a recursion over the levels
-  // would, but with the open directories on an explicit stack so that the depth of the tree
-  // costs heap, not call stack. On return `cursor` stands on the last node of the subtree.
-  void WriteNode(const TNode*& cursor, std::int32_t depth) {
+  // Writes the tree under `root` in pre-order, as a recursion over the levels would, but with
+  // the open directories on an explicit stack so that the depth of the tree costs heap, not
+  // call stack. Each node is its level's text with the node's own parts filled in.
+  void WriteTree(const TNode* root) {
     std::vector<OpenDirectory> open;
-    BeginNode(*cursor, depth, open);
+    const TNode* cursor = root;
+    // Written straight into the file's buffer, the items of the tree leave the item layer's
+    // level where they found it.
+    WriteNodeText(*cursor, nullptr, 0, items_->IndentLevel(), open);
     while (!open.empty()) {
-      std::int32_t parent_depth = depth + static_cast<std::int32_t>(open.size()) - 1;
+      const std::int32_t parent_depth = static_cast<std::int32_t>(open.size()) - 1;
       OpenDirectory& parent = open.back();
       if (parent.NextIndex == 0) {
-        EndDirectory();
+        WriteClosing(parent_depth, parent.ChildLevel);
         open.pop_back();
-        if (!open.empty()) EndChild();
         continue;
       }
-      std::int32_t i = parent.NextIndex--;
+      const std::int32_t i = parent.NextIndex--;
       cursor = cursor->Next;
-      BeginChild(parent, parent_depth, i, *cursor);
-      if (!BeginNode(*cursor, parent_depth + 1, open)) EndChild();
+      const std::int32_t level = WriteChildPlace(parent, parent_depth, i, *cursor);
+      WriteNodeText(*cursor, parent.Dir, parent_depth + 1, level, open);
     }
   }
 
-  // Everything of `node` before its children: the numbered interaction nodes, the shape and,
-  // for a directory with children, the opening of its Switch and Transform, which is then
-  // pushed on `open`. Returns whether it was. `open` ends with the node's directory, if any.
-  bool BeginNode(const TNode& node, std::int32_t depth, std::vector<OpenDirectory>& open) {
-    const NodeSizes sizes = SizesOf(node, open.empty() ? nullptr : open.back().Dir);
+  // Writes `node`, a child of `parent` (null for the root) at `depth` whose items begin at
+  // `level`, up to its children; a directory with children is then pushed on `open`.
+  void WriteNodeText(const TNode& node, const TNode* parent, std::int32_t depth,
+                     std::int32_t level, std::vector<OpenDirectory>& open) {
+    if (interaction_) NextNodeNumber();
+    const NumberText& k = node_number_;
+    const auto fill = [&](NodeText::Hole hole) { FillHole(hole, node, parent, depth, k); };
+    const std::int32_t n = node.ChildCount;
+    const auto d = static_cast<std::size_t>(depth);
+    if (n <= 0) {
+      // A file or an empty directory: its text depends on its level alone.
+      std::vector<std::optional<NodeText>>& texts = node.Kind == kDirectory ? empty_dirs_ : files_;
+      if (!KeptAt(depth) || depth == 0) {
+        BuildNodeText(scratch_node_, node, parent, depth, level);
+        scratch_node_.WriteTo(world(), fill);
+        return;
+      }
+      if (d >= texts.size()) texts.resize(d + 1);
+      if (!texts[d]) BuildNodeText(texts[d].emplace(), node, parent, depth, level);
+      texts[d]->WriteTo(world(), fill);
+      return;
+    }
+    // A directory with children: its text depends on its level and child count, unless its
+    // cone reads its sizes. The last shape of each level is at hand without a look-up.
+    const DirShape* shape = nullptr;
+    if (KeptAt(depth) && !cone_by_node_) {
+      if (d >= last_shape_.size()) last_shape_.resize(d + 1, {0, nullptr});
+      LastShape& last = last_shape_[d];
+      if (last.Shape != nullptr && last.ChildCount == n) {
+        shape = last.Shape;
+      } else {
+        shape = shapes_.Find({depth, n});
+        if (shape == nullptr) shape = KeepShape(node, parent, depth, level);
+        if (shape != nullptr) last = {n, shape};
+      }
+    }
+    if (shape == nullptr) {
+      // Worked out for this directory alone: only its text and X are needed beyond here.
+      BuildDirShape(scratch_shape_, node, parent, depth, level, false);
+      shape = &scratch_shape_;
+    }
+    shape->Node.WriteTo(world(), fill);
+    open.push_back({&node, shape->X, n, n, shape->Node.Level(),
+                    shape->HasChildren ? &shape->Children : nullptr});
+  }
+
+  // Builds the shape of `node`'s level and child count and keeps it, when the budget allows.
+  const DirShape* KeepShape(const TNode& node, const TNode* parent, std::int32_t depth,
+                            std::int32_t level) {
+    DirShape shape;
+    BuildDirShape(shape, node, parent, depth, level, !child_by_node_);
+    const std::size_t bytes = shape.Node.Bytes() + shape.Children.Bytes();
+    return shapes_.Insert({depth, node.ChildCount}, std::move(shape), bytes);
+  }
+
+  // The text of a directory with children and, with `children` and while they fit in the
+  // budget, the places of all its children.
+  void BuildDirShape(DirShape& shape, const TNode& node, const TNode* parent, std::int32_t depth,
+                     std::int32_t level, bool children) {
+    BuildNodeText(shape.Node, node, parent, depth, level);
+    shape.X = built_x_;
+    shape.Children.Clear();
+    shape.HasChildren = false;
+    if (!children) return;
+    const NodeSizes sizes{};  // the places read no sizes when they are kept
+    for (std::int32_t i = node.ChildCount; i > 0; --i) {
+      BuildChildPlace(scratch_node_, shape.X, depth, node.ChildCount, i, sizes,
+                      shape.Node.Level());
+      shape.Children.Add(scratch_node_.FixedText());
+      if (!shapes_.Fits(shape.Node.Bytes() + shape.Children.Bytes())) {
+        shape.Children.Clear();
+        return;
+      }
+    }
+    shape.HasChildren = true;
+  }
+
+  // Writes the Transform that places `child`, child `i` of the directory `parent` at `depth`,
+  // up to its children list; returns the level at which the child's items begin.
+  std::int32_t WriteChildPlace(const OpenDirectory& parent, std::int32_t depth, std::int32_t i,
+                               const TNode& child) {
+    if (parent.Children != nullptr) {
+      world().Write((*parent.Children)[static_cast<std::size_t>(parent.ChildCount - i)]);
+      return parent.ChildLevel + kChildPlaceLevels;
+    }
+    BuildChildPlace(scratch_node_, parent.X, depth, parent.ChildCount, i,
+                    SizesOf(child, parent.Dir), parent.ChildLevel);
+    world().Write(scratch_node_.FixedText());
+    return scratch_node_.Level();
+  }
+
+  // The translation and, with connections, the connection line of child `i` of a directory
+  // at `depth` with `n` children whose cone stands at `X`; items from `level` on.
+  void BuildChildPlace(NodeText& text, double X, std::int32_t depth, std::int32_t n,
+                       std::int32_t i, const NodeSizes& sizes, std::int32_t level) {
+    const double Y = InFloatRange(2, placement_.ChildY(depth, n, i, sizes));
+    const double Z = InFloatRange(3, placement_.ChildZ(depth, n, i, sizes));
+    text.Clear(Settings.Readable, level);
+    text.Item(+1, "Transform {");
+    text.Item(0, {"translation 0 ", std::string_view(Real(Y)), " ", std::string_view(Real(Z))});
+    text.Item(+1, "children [");
+    if (Settings.Connections) {
+      text.Item(0, {"ConnectionLine { point [ 0 0 0, ", std::string_view(Real(-X)), " ",
+                    std::string_view(Real(-Y)), " ", std::string_view(Real(-Z)), " ] }"});
+    }
+  }
+
+  // Everything after the last child of a directory at `depth` whose children stood at
+  // `child_level`: the end of its Transform and Switch and, below the root, of its own place.
+  void WriteClosing(std::int32_t depth, std::int32_t child_level) {
+    const auto d = static_cast<std::size_t>(depth);
+    if (KeptAt(depth) && d >= closings_.size()) closings_.resize(d + 1);
+    std::string& closing = KeptAt(depth) ? closings_[d] : scratch_closing_;
+    if (!KeptAt(depth) || closing.empty()) {
+      scratch_node_.Clear(Settings.Readable, child_level);
+      scratch_node_.Item(-1, "]");
+      scratch_node_.Item(-1, "}");
+      if (Settings.Dispose) {
+        scratch_node_.Item(-1, "]");
+        scratch_node_.Item(-1, "}");
+      }
+      if (depth > 0) EndChild(scratch_node_);
+      closing.assign(scratch_node_.FixedText());
+    }
+    world().Write(closing);
+  }
+
+  static void EndChild(NodeText& text) {
+    text.Item(-1, "]");
+    text.Item(-1, "}");
+  }
+
+  // The text of `node` at `depth` from `level` on, with holes for the node's own parts: the
+  // numbered interaction nodes, the shape and, for a directory with children, the opening of
+  // its Switch and Transform (its cone's X then in built_x_); a node without children is
+  // closed, and below the root so is its place.
+  void BuildNodeText(NodeText& text, const TNode& node, const TNode* parent, std::int32_t depth,
+                     std::int32_t level) {
+    using enum NodeText::Hole;
+    const NodeSizes sizes = SizesOf(node, parent);
     const std::int32_t n = node.ChildCount;
     const bool directory = node.Kind == kDirectory;
-    NumberText k;
-    if (Settings.Dispose || Settings.Hud || Settings.Rotate) {
-      k = WholeText(++NodeCounter);
-      WriteItem(0, {"DEF Touch", k, " TouchSensor { }"});
-      if (Settings.Dispose && directory) WriteItem(0, {"DEF Toggle", k, " ToggleScript { }"});
+    text.Clear(Settings.Readable, level);
+    if (interaction_) {
+      text.Item(0, {"DEF Touch", kCounter, " TouchSensor { }"});
+      if (Settings.Dispose && directory) text.Item(0, {"DEF Toggle", kCounter, " ToggleScript { }"});
       if (Settings.Hud) {
-        WriteItem(+1, {"DEF ShowFilename", k, " ShowFilename {"});
-        WriteItem(0, {" filename \"", node.Info.Name, "\""});
+        text.Item(+1, {"DEF ShowFilename", kCounter, " ShowFilename {"});
+        text.Item(0, {" filename \"", kName, "\""});
         if (human_sizes_) {
-          WriteItem(0, {" filesize \"", HumanSize(node.Info.Size), "\""});
+          text.Item(0, {" filesize \"", kSize, "\""});
         } else {
-          WriteItem(0, {" filesize \"", WholeText(node.Info.Size), " ", SizeUnitText, "\""});
+          text.Item(0, {" filesize \"", kSize, " ", SizeUnitText, "\""});
         }
-        WriteItem(-1, "}");
+        text.Item(-1, "}");
       }
       if (Settings.Rotate && directory) {
-        WriteItem(+1, {"DEF Rotate", k, " RotateProto {"});
-        WriteItem(0, {"nrChildren ", WholeText(n)});
-        WriteItem(0, {"rotateSpeed ", Real(Settings.RotateSpeed)});
-        WriteItem(-1, "}");
+        text.Item(+1, {"DEF Rotate", kCounter, " RotateProto {"});
+        text.Item(0, {"nrChildren ", std::string_view(WholeText(n))});
+        text.Item(0, {"rotateSpeed ", std::string_view(Real(Settings.RotateSpeed))});
+        text.Item(-1, "}");
       }
     }
-    WriteNodeShape(node, depth, sizes);
-    if (n <= 0) return false;
+    if (directory) {
+      text.Item(+1, "DrawDir {");
+    } else {
+      text.Item(+1, "DrawFile {");
+      if (Settings.ColorLeaf) text.Item(0, {"leafColor ", kLeafColor});
+    }
+    if (scale_by_node_) {
+      text.Item(0, {"scale ", kScale});
+    } else {
+      text.Item(0, {"scale ", ScaleText(InFloatRange(0, placement_.Scale(depth, sizes)))});
+    }
+    text.Item(0, {"filename \"", kName, "\""});
+    text.Item(-1, "}");
+    if (n <= 0) {
+      if (depth > 0) EndChild(text);
+      return;
+    }
     if (Settings.Dispose) {
-      WriteItem(+1, {"DEF Switch", k, " Switch {"});
-      WriteItem(0, "whichChoice 0");
-      WriteItem(+1, "choice [");
+      text.Item(+1, {"DEF Switch", kCounter, " Switch {"});
+      text.Item(0, "whichChoice 0");
+      text.Item(+1, "choice [");
     }
     if (Settings.Rotate) {
-      WriteItem(+1, {"DEF Trans", k, " Transform {"});
+      text.Item(+1, {"DEF Trans", kCounter, " Transform {"});
     } else {
-      WriteItem(+1, "Transform {");
+      text.Item(+1, "Transform {");
     }
-    // Kept as the X's bits and then the item, since the children's connections need X.
-    std::string_view cone;
-    bool found = false;
-    if (cone_by_node_) {
-      cone = ConeItem(InFloatRange(1, placement_.ConeX(depth, n, sizes)));
-    } else if (cone = cones_.Find({depth, n, 0}, found); !found) {
-      cone = ConeItem(InFloatRange(1, placement_.ConeX(depth, n, sizes)));
-      cones_.Insert({depth, n, 0}, cone);
-    }
-    double X;
-    std::memcpy(&X, cone.data(), sizeof X);
-    WriteItem(0, cone.substr(sizeof X));
-    WriteItem(+1, "children [");
-    open.push_back({&node, X, n, n});
-    return true;
+    built_x_ = InFloatRange(1, placement_.ConeX(depth, n, sizes));
+    text.Item(0, {"translation ", std::string_view(Real(built_x_)), " 0 0"});
+    text.Item(+1, "children [");
   }
 
-  // The bits of `x` followed by the cone's translation item, in scratch_.
-  std::string_view ConeItem(double x) {
-    scratch_.assign(reinterpret_cast<const char*>(&x), sizeof x);
-    scratch_.append("translation ").append(Real(x)).append(" 0 0");
-    return scratch_;
-  }
-
-  // The Transform that places `child`, child `i` of the directory `parent` at `depth`, up to
-  // its children list. The translation and, with connections, the connection line are kept
-  // together, split by a line end that neither holds.
-  void BeginChild(const OpenDirectory& parent, std::int32_t depth, std::int32_t i,
-                  const TNode& child) {
-    WriteItem(+1, "Transform {");
-    const std::int32_t n = parent.ChildCount;
-    const NodeSizes sizes = SizesOf(child, parent.Dir);
-    std::string_view items;
-    bool found = false;
-    if (child_by_node_) {
-      items = ChildItems(parent.X, InFloatRange(2, placement_.ChildY(depth, n, i, sizes)),
-                         InFloatRange(3, placement_.ChildZ(depth, n, i, sizes)));
-    } else if (items = children_.Find({depth, n, i}, found); !found) {
-      items = ChildItems(parent.X, InFloatRange(2, placement_.ChildY(depth, n, i, sizes)),
-                         InFloatRange(3, placement_.ChildZ(depth, n, i, sizes)));
-      children_.Insert({depth, n, i}, items);
-    }
-    const std::size_t split = items.find('\n');
-    WriteItem(0, items.substr(0, split));
-    WriteItem(+1, "children [");
-    if (split != std::string_view::npos) WriteItem(0, items.substr(split + 1));
-  }
-
-  // A child's translation item and, with connections, its connection line after a line end,
-  // in scratch_.
-  std::string_view ChildItems(double X, double Y, double Z) {
-    std::string& text = scratch_;
-    text.assign("translation 0 ").append(Real(Y)).append(" ").append(Real(Z));
-    if (Settings.Connections) {
-      text.append("\nConnectionLine { point [ 0 0 0, ")
-          .append(Real(-X))
-          .append(" ")
-          .append(Real(-Y))
-          .append(" ")
-          .append(Real(-Z))
-          .append(" ] }");
-    }
-    return text;
-  }
-
-  void EndChild() {
-    WriteItem(-1, "]");
-    WriteItem(-1, "}");
-  }
-
-  void EndDirectory() {
-    WriteItem(-1, "]");
-    WriteItem(-1, "}");
-    if (Settings.Dispose) {
-      WriteItem(-1, "]");
-      WriteItem(-1, "}");
-    }
-  }
-
-  void WriteNodeShape(const TNode& node, std::int32_t depth, const NodeSizes& sizes) {
-    // Unless it reads the node's sizes, the scale depends on the level alone.
-    std::string_view scale_item;
-    if (scale_by_node_) {
-      scale_item = ScaleItem(InFloatRange(0, placement_.Scale(depth, sizes)), scale_item_);
-    } else {
-      if (!caches_) scale_items_.clear();
-      if (static_cast<std::size_t>(depth) >= scale_items_.size()) {
-        scale_items_.resize(static_cast<std::size_t>(depth) + 1);
-        ScaleItem(InFloatRange(0, placement_.Scale(depth, sizes)), scale_items_.back());
+  // Writes what stands in `hole` of the text of `node`, a child of `parent` at `depth`, whose
+  // number is `k`.
+  void FillHole(NodeText::Hole hole, const TNode& node, const TNode* parent, std::int32_t depth,
+                const NumberText& k) {
+    TextWriter& out = world();
+    switch (hole) {
+      case NodeText::kCounter:
+        out.Write(k);
+        return;
+      case NodeText::kName:
+        out.Write(node.Info.Name);
+        return;
+      case NodeText::kSize:
+        if (human_sizes_) {
+          out.Write(HumanSize(node.Info.Size));
+        } else {
+          out.Write(WholeText(node.Info.Size));
+        }
+        return;
+      case NodeText::kLeafColor: {
+        const std::int64_t size = node.Info.Size;
+        out.Write(Real(LeafChannel(Settings.Red0, Settings.Red1, size)));
+        out.Put(' ');
+        out.Write(Real(LeafChannel(Settings.Green0, Settings.Green1, size)));
+        out.Put(' ');
+        out.Write(Real(LeafChannel(Settings.Blue0, Settings.Blue1, size)));
+        return;
       }
-      scale_item = scale_items_[static_cast<std::size_t>(depth)];
+      case NodeText::kScale:
+        out.Write(ScaleText(InFloatRange(0, placement_.Scale(depth, SizesOf(node, parent)))));
+        return;
     }
-    if (node.Kind == kDirectory) {
-      WriteItem(+1, "DrawDir {");
-    } else {
-      WriteItem(+1, "DrawFile {");
-      if (Settings.ColorLeaf) {
-        std::int64_t size = node.Info.Size;
-        WriteItem(0, {"leafColor ", Real(LeafChannel(Settings.Red0, Settings.Red1, size)), " ",
-                      Real(LeafChannel(Settings.Green0, Settings.Green1, size)), " ",
-                      Real(LeafChannel(Settings.Blue0, Settings.Blue1, size))});
-      }
-    }
-    WriteItem(0, scale_item);
-    WriteItem(0, {"filename \"", node.Info.Name, "\""});
-    WriteItem(-1, "}");
   }
 
-  // The shape's scale item for `scale`, in `item`.
-  std::string_view ScaleItem(double scale, std::string& item) const {
+  // The three numbers of a shape's scale item for `scale`, in scale_text_.
+  std::string_view ScaleText(double scale) {
     const NumberText number = Real(scale);
     const std::string_view s = number;
-    item.assign("scale ").append(s).append(" ").append(s).append(" ").append(s);
-    return item;
+    scale_text_.assign(s).append(" ").append(s).append(" ").append(s);
+    return scale_text_;
   }
+
+  TextWriter& world() { return WorldFile->writer(); }
+
+  // ++NodeCounter, its text in node_number_ counted up in place rather than written anew.
+  void NextNodeNumber() {
+    if (++NodeCounter == 0) {
+      node_number_ = WholeText(0);
+      return;
+    }
+    char* digits = node_number_.text;
+    std::size_t i = node_number_.length;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i > 0) {
+      ++digits[i - 1];
+    } else {
+      std::memmove(digits + 1, digits, node_number_.length++);
+      digits[0] = '1';
+    }
+  }
+
+  // Whether the texts of `depth` are kept by level: below kKeptLevels, so that a tree as deep
+  // as it is large costs no text per level.
+  bool KeptAt(std::int32_t depth) const { return caches_ && depth < kKeptLevels; }
+  static constexpr std::int32_t kKeptLevels = 4096;
 
   double LeafChannel(double c0, double c1, std::int64_t size) const {
     return quorbel::LeafChannel(c0, c1, size, Tree.MaxFileSize, Settings.LogColor);
@@ -411,23 +532,41 @@ class WorldWriter {
   void WriteRoutes(const TNode* cursor) {
     WriteItem(-1, "]");
     WriteItem(-1, "}");
+    // Every node's routes differ from those of the nodes like it in its number alone.
+    NodeText expandable_routes;
+    NodeText other_routes;
+    RouteText(expandable_routes, true);
+    RouteText(other_routes, false);
     for (std::int32_t i = 0; i <= NodeCounter; ++i) {
       const TNode& node = *cursor;
-      NumberText k = WholeText(i);
-      bool expandable = node.Kind == kDirectory && node.ChildCount > 0;
-      if (Settings.Dispose && expandable) {
-        WriteItem(0, {"ROUTE Touch", k, ".", Settings.ToggleEvent, " TO Toggle", k, ".aBool"});
-        WriteItem(0, {"ROUTE Toggle", k, ".whichChoice TO Switch", k, ".whichChoice"});
-      }
-      if (Settings.Hud) {
-        WriteItem(0, {"ROUTE Touch", k, ".", Settings.HudEvent, " TO ShowFilename", k, ".aBool"});
-        WriteItem(0, {"ROUTE ShowFilename", k, ".string TO HudText.string"});
-      }
-      if (Settings.Rotate && expandable) {
-        WriteItem(0, {"ROUTE Touch", k, ".", Settings.RotateEvent, " TO Rotate", k, ".aBool"});
-        WriteItem(0, {"ROUTE Rotate", k, ".set_rotation TO Trans", k, ".set_rotation"});
-      }
+      const NumberText k = WholeText(i);
+      const bool expandable = node.Kind == kDirectory && node.ChildCount > 0;
+      (expandable ? expandable_routes : other_routes).WriteTo(world(), [&](NodeText::Hole) {
+        world().Write(k);
+      });
       cursor = cursor->Next;
+    }
+  }
+
+  // The routes of a node, `expandable` or not, with holes for its number.
+  void RouteText(NodeText& text, bool expandable) const {
+    using enum NodeText::Hole;
+    text.Clear(Settings.Readable, items_->IndentLevel());
+    if (Settings.Dispose && expandable) {
+      text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.ToggleEvent, " TO Toggle", kCounter,
+                    ".aBool"});
+      text.Item(0, {"ROUTE Toggle", kCounter, ".whichChoice TO Switch", kCounter, ".whichChoice"});
+    }
+    if (Settings.Hud) {
+      text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.HudEvent, " TO ShowFilename", kCounter,
+                    ".aBool"});
+      text.Item(0, {"ROUTE ShowFilename", kCounter, ".string TO HudText.string"});
+    }
+    if (Settings.Rotate && expandable) {
+      text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.RotateEvent, " TO Rotate", kCounter,
+                    ".aBool"});
+      text.Item(0, {"ROUTE Rotate", kCounter, ".set_rotation TO Trans", kCounter,
+                    ".set_rotation"});
     }
   }
 
@@ -441,15 +580,29 @@ class WorldWriter {
   bool human_sizes_ = false;  // the size unit asks for HumanSize
   FormulaSet CompiledFormulas;
   Placement placement_{CompiledFormulas};
-  std::vector<std::string> scale_items_;  // by level
-  std::string scale_item_;                // of the node at hand, when the scale reads sizes
   bool scale_by_node_ = false;
   bool cone_by_node_ = false;
   bool child_by_node_ = false;
   bool caches_;
-  ItemCache cones_;     // by level and number of children
-  ItemCache children_;  // by level, number of children and index
-  std::string scratch_;
+  bool interaction_ = false;  // nodes are numbered for the interaction options
+  // The texts of files and of empty directories, by level.
+  std::vector<std::optional<NodeText>> files_;
+  std::vector<std::optional<NodeText>> empty_dirs_;
+  // The shapes of directories with children, by level and child count, and the last one
+  // written at each level.
+  struct LastShape {
+    std::int32_t ChildCount;
+    const DirShape* Shape;
+  };
+  ItemCache<DirShape> shapes_;
+  std::vector<LastShape> last_shape_;
+  DirShape scratch_shape_;             // of a directory whose shape is not kept
+  std::vector<std::string> closings_;  // by level
+  std::string scratch_closing_;
+  NodeText scratch_node_;
+  std::string scale_text_;
+  NumberText node_number_;  // the text of NodeCounter
+  double built_x_ = 0;  // the cone's X of the last directory text built
   std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
   unsigned beyond_float_range_ = 0;

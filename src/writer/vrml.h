@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/types.h"
 #include "platform/textfile.h"
+#include "writer/node_text.h"
 
 namespace quorbel {
 
@@ -40,14 +41,7 @@ void WriteWorldWithoutCaches(const TGenSettings& Settings, const TreeModel& Tree
 }  // namespace internal
 
 /// The item layer of a world file. An item is one non-empty piece of VRML text, given whole or
-/// as pieces that are joined without a separator. Readable: every item on a line of its own,
-/// indented 3 blanks per level up to kMaxIndentLevels levels, deeper levels as far as that. Packed:
-/// every item followed by one blank and no line end; only items that begin with "#" (the header)
-/// get their own line in both forms. Indentation stops growing here, so that a world grows in step
-/// with its description's depth rather than with its square; no viewer or reader needs the deeper
-/// levels told apart.
-constexpr std::int32_t kMaxIndentLevels = 64;
-
+/// as pieces that are joined without a separator, laid out as ItemOnOwnLine and ItemIndent say.
 class ItemWriter {
  public:
   /// `WorldFile` must outlive the writer.
