@@ -1,6 +1,7 @@
 // Fuzzes the description reader: the bytes are a description, read from memory. Whatever they
 // hold, the echo must be the text as read, and a description taken as valid must give a
 // consistent tree, the one that an independent reading of the grammar gives.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -96,6 +97,7 @@ class Model {
       tok_ = Tok::kId;
       return true;
     }
+    if (c == '"') return QuotedName();
     if (c == '#') {
       ++p_;
       if (p_ == text_.size() || !IsDigitChar(text_[p_])) return false;
@@ -131,6 +133,40 @@ class Model {
       default:
         return false;
     }
+  }
+
+  // A name in double quotes from the quote at p_ on: \" \\ \n \r and \x01 to \xFF stand for one
+  // byte each; a line end, the end of the text or any other escape is a scanning error.
+  bool QuotedName() {
+    name_.clear();
+    for (++p_; p_ < text_.size() && text_[p_] != '\0' && text_[p_] != '\r'; ++p_) {
+      const char c = text_[p_];
+      if (c == '"') {
+        ++p_;
+        tok_ = Tok::kId;
+        return true;
+      }
+      if (c != '\\') {
+        name_ += c;
+        continue;
+      }
+      if (++p_ == text_.size()) return false;
+      const char e = text_[p_];
+      if (e == '"' || e == '\\') {
+        name_ += e;
+      } else if (e == 'n' || e == 'r') {
+        name_ += e == 'n' ? '\n' : '\r';
+      } else if (e == 'x' && p_ + 2 < text_.size() && std::isxdigit(text_[p_ + 1]) &&
+                 std::isxdigit(text_[p_ + 2])) {
+        const int byte = std::stoi(std::string(text_.substr(p_ + 1, 2)), nullptr, 16);
+        if (byte == 0) return false;
+        name_ += static_cast<char>(byte);
+        p_ += 2;
+      } else {
+        return false;
+      }
+    }
+    return false;
   }
 
   std::string_view text_;

@@ -24,18 +24,19 @@ Outcome Conetree(const std::string& args, const std::string& prefix = "") {
   return testing_support::RunConetree(args, prefix);
 }
 
-// The sample tree: blanks, dashes and UTF-8 bytes in names, an empty directory, a link that
-// would make a loop, a hard link pair and a file to exclude. Largest first, then by name.
+// The sample tree: blanks, dashes, quotes, a backslash and UTF-8 bytes in names, which are
+// written quoted, an empty directory, a link that would make a loop, a hard link pair and a file
+// to exclude. Largest first, then by name.
 constexpr const char* kSampleDescription =
     "proj [\n"
-    "  a_b [\n"
-    "    { f_1.txt , #6 }\n"
+    "  \"a b\" [\n"
+    "    { \"f 1.txt\" , #6 }\n"
     "  ]\n"
     "  { hard , #3 }\n"
     "  empty [ ]\n"
-    "  x_y [\n"
+    "  \"x-y\" [\n"
     "    { loop , #0 }\n"
-    "    { __.c , #0 }\n"
+    "    { \"\xc3\xa9 \\\"q\\\"\\\\.c\" , #0 }\n"
     "  ]\n"
     "] ;\n";
 
@@ -51,11 +52,11 @@ class ScanCliTest : public testing::Test {
  protected:
   ScanCliTest() {
     WriteFile("proj/a b/f 1.txt", "hello\n");
-    WriteFile("proj/x-y/\xc3\xa9.c", "abc");
+    WriteFile("proj/x-y/\xc3\xa9 \"q\"\\.c", "abc");
     WriteFile("proj/skip.o", "object");
     fs::create_directory("proj/empty");
     fs::create_directory_symlink("..", "proj/x-y/loop");
-    fs::create_hard_link("proj/x-y/\xc3\xa9.c", "proj/hard");
+    fs::create_hard_link("proj/x-y/\xc3\xa9 \"q\"\\.c", "proj/hard");
   }
 
   ScopedTempDir dir_;
@@ -83,8 +84,8 @@ TEST_F(ScanCliTest, FoldingIsTold) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "proj [\n"
-            "  a_b [\n"
-            "    { f_1.txt , #6 }\n"
+            "  \"a b\" [\n"
+            "    { \"f 1.txt\" , #6 }\n"
             "  ]\n"
             "  { _more_3_entries , #3 }\n"
             "] ;\n");
@@ -158,7 +159,8 @@ TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string world = ReadFile("dir.wrl");
   EXPECT_EQ(world, ReadFile("file.wrl"));
-  EXPECT_NE(world.find("\"__.c\""), std::string::npos) << world;
+  // The world's strings escape the quotes and the backslash as the description does.
+  EXPECT_NE(world.find("filename \"\xc3\xa9 \\\"q\\\"\\\\.c\""), std::string::npos) << world;
 
   if (std::system("command -v tovrmlx3d >/dev/null") != 0) GTEST_SKIP() << "no tovrmlx3d";
   const int raw = std::system("tovrmlx3d dir.wrl >dir.x3dv 2>tovrmlx3d.err");
@@ -174,7 +176,7 @@ TEST_F(ScanCliTest, BindMountBelowItselfIsShownOnce) {
                "unshare -m sh -c 'mount --bind proj \"proj/a b/again\" && exec \"$0\" \"$@\"'");
   EXPECT_EQ(r.status, 0) << r.err;
   std::string expected = kSampleDescription;
-  const std::string file_line = "    { f_1.txt , #6 }\n";
+  const std::string file_line = "    { \"f 1.txt\" , #6 }\n";
   expected.insert(expected.find(file_line) + file_line.size(), "    again [ ]\n");
   EXPECT_EQ(r.out, expected);
 }

@@ -314,9 +314,10 @@ constexpr std::size_t kOptionColumn = 30;
 constexpr std::size_t kScanOptionColumn = 26;
 
 constexpr const char* kScanNotes =
-    R"(Symbolic links are not followed, and a file with several hard links counts once. Names
-keep their letters, digits, "." and "_"; every other byte becomes "_". Entries that cannot
-be read are reported and left out, and the exit status is then 1.
+    R"(Symbolic links are not followed, and a file with several hard links counts once. A name
+of other bytes than letters, digits, "." and "_" is written in double quotes, with \", \\,
+\n, \r and \xHH escapes. Entries that cannot be read are reported and left out, and the exit
+status is then 1.
 )";
 
 }  // namespace

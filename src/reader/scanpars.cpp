@@ -12,7 +12,7 @@ namespace quorbel {
 namespace {
 
 // kLineEnd is the 10 that NextChar delivers for every line end.
-enum CharClass : std::uint8_t { kOther, kBlank, kLineEnd, kSign, kIdent, kHash, kEnd };
+enum CharClass : std::uint8_t { kOther, kBlank, kLineEnd, kSign, kIdent, kHash, kQuote, kEnd };
 
 struct CharTable {
   CharClass cls[256];
@@ -30,6 +30,7 @@ struct CharTable {
       if (IsIdentifierByte(static_cast<unsigned char>(c))) cls[c] = kIdent;
     }
     cls[int{'#'}] = kHash;
+    cls[int{'"'}] = kQuote;
     const struct {
       char c;
       TTokenKind kind;
@@ -46,6 +47,17 @@ constexpr CharTable kChars;
 
 CharClass ClassOf(int c) { return kChars.cls[static_cast<unsigned char>(c)]; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+constexpr const char* kNameNotClosed = "Name not closed by '\"' on its line.";
+constexpr const char* kBadEscape = "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.";
 
 // A decimal number right-aligned in a field of `width` blanks.
 std::string Padded(std::int64_t value, int width) {
@@ -132,6 +144,47 @@ void Scanner::ReportScanError(const char* line2) {
   throw DescriptionError{};
 }
 
+void Scanner::ReadQuotedName() {
+  TokenKind = TTokenKind::idsym;
+  TokenText.clear();
+  for (NextChar(); CurrentChar != '"'; NextChar()) {
+    if (CurrentChar == '\n' || CurrentChar == 0) ReportScanError(kNameNotClosed);
+    if (CurrentChar != '\\') {
+      TokenText.push_back(static_cast<char>(CurrentChar));
+      continue;
+    }
+    NextChar();
+    switch (CurrentChar) {
+      case '"':
+      case '\\':
+        TokenText.push_back(static_cast<char>(CurrentChar));
+        break;
+      case 'n':
+        TokenText.push_back('\n');
+        break;
+      case 'r':
+        TokenText.push_back('\r');
+        break;
+      case 'x': {
+        // Two hex digits: the byte 26, which would end the text, and other control bytes.
+        int byte = 0;
+        for (int k = 0; k < 2; ++k) {
+          NextChar();
+          const int digit = HexDigitValue(CurrentChar);
+          if (digit < 0) ReportScanError(kBadEscape);
+          byte = byte * 16 + digit;
+        }
+        if (byte == 0) ReportScanError(kBadEscape);  // no name holds the byte 0
+        TokenText.push_back(static_cast<char>(byte));
+        break;
+      }
+      default:
+        ReportScanError(kBadEscape);
+    }
+  }
+  NextChar();
+}
+
 void Scanner::NextToken() {
   for (;;) {
     const CharClass cls = ClassOf(CurrentChar);
@@ -175,6 +228,9 @@ void Scanner::NextToken() {
         }
         NextChar();
       }
+      return;
+    case kQuote:
+      ReadQuotedName();
       return;
     case kEnd:
       TokenKind = TTokenKind::eofsym;

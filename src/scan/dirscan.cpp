@@ -44,7 +44,11 @@ class DescriptionWriter {
     for (std::size_t i = std::min(depth, kMaxIndentLevels); i > 0; --i) out_.Write("  ");
   }
   void WriteName(std::string_view name) {
-    for (char c : name) out_.Put(IsIdentifierByte(static_cast<unsigned char>(c)) ? c : '_');
+    if (IsPlainName(name)) {
+      out_.Write(name);
+    } else {
+      out_.Write(QuotedName(name));
+    }
   }
 
   TextWriter& out_;
@@ -52,12 +56,8 @@ class DescriptionWriter {
 
 }  // namespace
 
-std::string MapName(std::string_view name) {
-  std::string mapped(name);
-  for (char& c : mapped) {
-    if (!IsIdentifierByte(static_cast<unsigned char>(c))) c = '_';
-  }
-  return mapped;
+std::string DescriptionName(std::string_view name) {
+  return IsPlainName(name) ? std::string(name) : QuotedName(name);
 }
 
 std::string FoldName(std::uint64_t count) { return "_more_" + std::to_string(count) + "_entries"; }

@@ -1,5 +1,5 @@
-// The description of a scanned directory tree: names mapped into the identifier alphabet, big
-// trees folded to a number of nodes that a viewer can show, one entry per line.
+// The description of a scanned directory tree: real names, quoted where the plain alphabet does
+// not suffice, big trees folded to a number of nodes that a viewer can show, one entry per line.
 #ifndef QUORBEL_SCAN_DIRSCAN_H_
 #define QUORBEL_SCAN_DIRSCAN_H_
 
@@ -13,9 +13,9 @@
 
 namespace quorbel {
 
-/// `name` as an identifier of the description: every byte other than a letter, a digit, "." or
-/// "_" becomes "_". A name is never empty, so neither is the result.
-std::string MapName(std::string_view name);
+/// `name` as the description writes it: as it stands when it is plain (IsPlainName), else
+/// quoted (QuotedName), so that the reader gives back its bytes.
+std::string DescriptionName(std::string_view name);
 
 /// Which entries of a tree a description shows. Built by FoldTree.
 class FoldPlan {

@@ -61,6 +61,14 @@ std::string VrmlStringText(std::string_view text) {
   return escaped;
 }
 
+// VrmlStringText without a copy for the names that need no escape, nearly all of them: `text`
+// itself, or the escaped text left in `scratch`.
+std::string_view VrmlStringText(std::string_view text, std::string& scratch) {
+  if (text.find_first_of("\"\\") == std::string_view::npos) return text;
+  scratch = VrmlStringText(text);
+  return scratch;
+}
+
 // A number's text held on the stack, usable as one piece of an item.
 struct NumberText {
   char text[kRealTextCapacity];
@@ -261,7 +269,8 @@ class WorldWriter {
       if (Settings.Dispose && directory) WriteItem(0, {"DEF Toggle", k, " ToggleScript { }"});
       if (Settings.Hud) {
         WriteItem(+1, {"DEF ShowFilename", k, " ShowFilename {"});
-        WriteItem(0, {" filename \"", node.Info.Name, "\""});
+        std::string escaped;
+        WriteItem(0, {" filename \"", VrmlStringText(node.Info.Name, escaped), "\""});
         if (human_sizes_) {
           WriteItem(0, {" filesize \"", HumanSize(node.Info.Size), "\""});
         } else {
@@ -392,7 +401,8 @@ class WorldWriter {
       }
     }
     WriteItem(0, scale_item);
-    WriteItem(0, {"filename \"", node.Info.Name, "\""});
+    std::string escaped;
+    WriteItem(0, {"filename \"", VrmlStringText(node.Info.Name, escaped), "\""});
     WriteItem(-1, "}");
   }
 
