@@ -73,7 +73,7 @@ TEST_F(ScanCliTest, ScanWritesTheDescription) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile("desc.txt"), kSampleDescription);
 
-  r = Conetree("scan proj --excl '*.o' -o -");
+  r = Conetree("scan proj --exclude '*.o' --app -o -");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kSampleDescription);
   EXPECT_FALSE(fs::exists("-"));
@@ -104,13 +104,85 @@ TEST_F(ScanCliTest, FoldingIsTold) {
   EXPECT_EQ(r.err, "");
 }
 
+// Each scan option on a tree of its own: sizes in bytes after the names, t's entries largest
+// first: cache (54), src (12), fake (10), b.o (2), deep (1).
+TEST_F(ScanCliTest, ScanOptionsLeaveOutAndFold) {
+  WriteFile("t/b.o", "bo");
+  WriteFile("t/src/a.o", "aaa");
+  WriteFile("t/src/keep.c", "keep");
+  WriteFile("t/src/gen/b.o", "bbbbb");
+  WriteFile("t/cache/CACHEDIR.TAG", "Signature: 8a477f597d28d172789f06886806bc55\n");
+  WriteFile("t/cache/blob", "0123456789");
+  WriteFile("t/fake/CACHEDIR.TAG", "not a tag\n");
+  WriteFile("t/deep/d1/d2/f", "f");
+  WriteFile("patterns.txt", "*.o\r\n\r\ndeep/d1\n");
+  const std::string cache = "  cache [\n    { CACHEDIR.TAG , #44 }\n    { blob , #10 }\n  ]\n";
+  const std::string fake = "  fake [\n    { CACHEDIR.TAG , #10 }\n  ]\n";
+  const std::string deep =
+      "  deep [\n    d1 [\n      d2 [\n        { f , #1 }\n      ]\n    ]\n  ]\n";
+  const struct {
+    const char* name;
+    const char* folder;  // where conetree runs
+    std::string args;
+    std::string description;
+  } cases[] = {
+      {"everything", ".", "scan t",
+       "t [\n" + cache +
+           "  src [\n    gen [\n      { b.o , #5 }\n    ]\n    { keep.c , #4 }\n"
+           "    { a.o , #3 }\n  ]\n" +
+           fake + "  { b.o , #2 }\n" + deep + "] ;\n"},
+      {"no DIR: the working directory", "t", "scan --exclude-caches --max-depth 0",
+       "t [\n  { _more_5_entries , #25 }\n] ;\n"},
+      {"a pattern with / matches paths below the root, * across /", ".",
+       "scan t --exclude 'src/*.o' --exclude=/deep/d1",
+       "t [\n" + cache + fake + "  src [\n    { keep.c , #4 }\n    gen [ ]\n  ]\n" +
+           "  { b.o , #2 }\n  deep [ ]\n] ;\n"},
+      {"a leading / anchors nothing more", ".", "scan t --exclude /b.o --exclude 'src/gen'",
+       "t [\n" + cache + fake + "  src [\n    { keep.c , #4 }\n    { a.o , #3 }\n  ]\n" + deep +
+           "] ;\n"},
+      {"patterns from a file, CR LF and empty lines", ".", "scan t --exclude-from patterns.txt",
+       "t [\n" + cache + fake + "  src [\n    { keep.c , #4 }\n    gen [ ]\n  ]\n" +
+           "  deep [ ]\n] ;\n"},
+      {"caches shown empty, only with the signature", ".", "scan t --exclude-caches",
+       "t [\n  src [\n    gen [\n      { b.o , #5 }\n    ]\n    { keep.c , #4 }\n"
+       "    { a.o , #3 }\n  ]\n" +
+           fake + "  { b.o , #2 }\n" + deep + "  cache [ ]\n] ;\n"},
+      {"depth 1", ".", "scan t --max-depth 1",
+       "t [\n  cache [\n    { _more_2_entries , #54 }\n  ]\n"
+       "  src [\n    { _more_3_entries , #12 }\n  ]\n"
+       "  fake [\n    { _more_1_entries , #10 }\n  ]\n  { b.o , #2 }\n"
+       "  deep [\n    { _more_1_entries , #1 }\n  ]\n] ;\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string back = fs::relative(".", c.folder).string() + "/";
+    const Outcome r = testing_support::RunConetree(
+        c.args + " -q", std::string("cd ") + c.folder + " &&",
+        ">" + back + "conetree.out 2>" + back + "conetree.err </dev/null");
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.out, c.description) << c.name;
+  }
+  // The kernel's pseudo file systems, seen from "/" one level deep.
+  for (const bool pseudo : {false, true}) {
+    const Outcome r = Conetree(std::string("scan / -q --max-nodes 0 --exclude '*/*'") +
+                               (pseudo ? " --pseudo-file-systems" : ""));
+    for (const char* name : {"proc", "sys", "dev"}) {
+      EXPECT_EQ(r.out.find(std::string("\n  ") + name + " [ ]\n") != std::string::npos, pseudo)
+          << name << (pseudo ? " with" : " without") << " --pseudo-file-systems\n"
+          << r.out;
+    }
+  }
+}
+
 TEST_F(ScanCliTest, BadCommandLines) {
   const struct {
     std::string args;
     int status;
     std::string err;
   } cases[] = {
-      {"scan", 64, "conetree scan: the directory DIR is missing\nTry 'conetree scan --help'.\n"},
+      {"scan --max-depth x", 64,
+       "conetree scan: --max-depth takes a whole number from 0 up, not 'x'\n"
+       "Try 'conetree scan --help'.\n"},
       {"scan proj other", 64,
        "conetree scan: only one DIR may be given, not 'other'\nTry 'conetree scan --help'.\n"},
       {"scan proj --bogus", 64,

@@ -1,8 +1,11 @@
 #include "cli/options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <span>
 #include <string>
@@ -27,9 +30,11 @@ struct Reading {
 };
 
 struct OptionRow {
-  const char* long_name;   // without "--"
-  char short_name;         // 0 when none
-  const char* value_name;  // in the help text; null for an option that takes no value
+  const char* long_name;  // without "--"
+  char short_name;        // 0 when none
+  // In the help text; null for an option that takes no value, in brackets ("[DIR]") for one
+  // whose value may be left out.
+  const char* value_name;
   unsigned commands;       // kInGenerate, kInScan, kInDir
   // The help text: lines apart by "\n", "{}" for the default. Null: not listed, for an option
   // that the help shows in a synopsis line of its own.
@@ -100,6 +105,33 @@ std::uint64_t MaxNodes(const std::string& value) {
                      ", not '" + value + "'");
   }
   return n;
+}
+
+std::uint64_t MaxDepth(const std::string& value) {
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n >= kNoMaxDepth) {
+    throw UsageError("--max-depth takes a whole number from 0 up, not '" + value + "'");
+  }
+  return n;
+}
+
+// The patterns of an --exclude-from file: one a line, empty lines skipped, a CR before the
+// line end dropped.
+std::vector<std::string> PatternsFrom(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) {
+    throw UsageError("--exclude-from cannot read '" + file + "': " + std::strerror(errno));
+  }
+  std::vector<std::string> patterns;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) patterns.push_back(line);
+  }
+  if (in.bad()) {
+    throw UsageError("--exclude-from cannot read '" + file + "': " + std::strerror(errno));
+  }
+  return patterns;
 }
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
@@ -232,8 +264,9 @@ std::span<const OptionRow> Rows() {
       {"rotate-on", 0, "click|over", kGenerate, "what starts a rotation (default {})",
        [](L d) { return SensorWordOf(d.Settings.RotateEvent); },
        [](R r, V v) { r.line.Settings.RotateEvent = SensorEvent("rotate-on", v); }},
-      // The help's synopsis of --dir says what it does.
-      {"dir", 0, "DIR", kGenerate, nullptr, nullptr,
+      // The help's synopsis of --dir says what it does. Its DIR, when not joined to it by "=",
+      // is the one operand.
+      {"dir", 0, "[DIR]", kGenerate, nullptr, nullptr,
        [](R r, V v) {
          if (r.line.DirGiven) throw UsageError("only one --dir may be given");
          r.line.DirGiven = true;
@@ -247,9 +280,22 @@ std::span<const OptionRow> Rows() {
        "empty",
        nullptr, [](R r, V) { r.line.Scan.walk.one_file_system = true; }},
       {"exclude", 0, "PATTERN", kScanOption,
-       "leave out every entry whose name matches the wildcard PATTERN\n"
-       "(repeatable)",
+       "leave out every entry whose name matches the wildcard PATTERN,\n"
+       "or whose path below DIR does when PATTERN holds a / (src/*.o;\n"
+       "* matches / too); repeatable",
        nullptr, [](R r, V v) { r.line.Scan.walk.excludes.push_back(v); }},
+      {"exclude-from", 0, "FILE", kScanOption, "--exclude every pattern in FILE, one a line",
+       nullptr,
+       [](R r, V v) {
+         for (std::string& pattern : PatternsFrom(v)) {
+           r.line.Scan.walk.excludes.push_back(std::move(pattern));
+         }
+       }},
+      {"exclude-caches", 0, nullptr, kScanOption, "show directories tagged by a CACHEDIR.TAG empty",
+       nullptr, [](R r, V) { r.line.Scan.walk.exclude_caches = true; }},
+      {"pseudo-file-systems", 0, nullptr, kScanOption,
+       "also scan /proc, /sys, /dev and /run, left out by default", nullptr,
+       [](R r, V) { r.line.Scan.walk.pseudo_file_systems = true; }},
       {"apparent-size", 0, nullptr, kScanOption, "a file's size is its length in bytes{}",
        [](L d) {
          return std::string(d.Scan.walk.size_mode == SizeMode::kApparent ? " (default)" : "");
@@ -267,6 +313,10 @@ std::span<const OptionRow> Rows() {
        "into one entry _more_K_entries (default {}; 0 keeps all)",
        [](L d) { return std::to_string(d.Scan.max_nodes); },
        [](R r, V v) { r.line.Scan.max_nodes = MaxNodes(v); }},
+      {"max-depth", 0, "N", kScanOption,
+       "fold everything below depth N into its directory (DIR's\n"
+       "entries are at depth 1)",
+       nullptr, [](R r, V v) { r.line.Scan.max_depth = MaxDepth(v); }},
       {"quiet", 'q', nullptr, kInGenerate | kInScan,
        "no progress lines and no notes, only warnings and faults", nullptr,
        [](R r, V) { r.line.Quiet = true; }},
@@ -320,6 +370,9 @@ of other bytes than letters, digits, "." and "_" is written in double quotes, wi
 status is then 1.
 )";
 
+// What a scan reads when no directory is named.
+constexpr const char* kCurrentDirectory = ".";
+
 }  // namespace
 
 CommandLine ReadCommandLine(Command command, const std::vector<std::string>& args) {
@@ -329,14 +382,17 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   for (const OptionRow& row : Rows()) {
     if ((row.commands & wanted) == 0) continue;
     rows.push_back(&row);
-    names.push_back({row.long_name, row.short_name, row.value_name != nullptr});
+    names.push_back({row.long_name, row.short_name, row.value_name != nullptr,
+                     row.value_name != nullptr && row.value_name[0] == '['});
   }
   const Arguments read = ReadArguments(args, names);
 
   Reading reading;
   std::string first_scan_option;  // of conetree, which needs --dir
+  std::size_t dir_operand = 0;  // the operand after --dir, its DIR when not joined by "="
   for (const OptionRead& option : read.options) {
     const OptionRow& row = *rows[option.index];
+    if (std::string_view(row.long_name) == "dir") dir_operand = option.operands_before;
     if (command == Command::kGenerate && (row.commands & kInGenerate) == 0 &&
         first_scan_option.empty()) {
       first_scan_option = option.typed;
@@ -353,14 +409,20 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   }
   if (line.action != CommandLine::Action::kRun) return line;
 
-  const std::vector<std::string>& operands = read.operands;
+  std::vector<std::string> operands = read.operands;
   if (command == Command::kScan) {
-    if (operands.empty()) throw UsageError("the directory DIR is missing");
     if (operands.size() > 1) {
       throw UsageError("only one DIR may be given, not '" + operands[1] + "'");
     }
-    line.Scan.dir = operands.front();
+    line.Scan.dir = operands.empty() ? kCurrentDirectory : operands.front();
     return line;
+  }
+  if (line.DirGiven && line.Scan.dir.empty()) {  // --dir without "=DIR": DIR is the operand
+    line.Scan.dir = kCurrentDirectory;
+    if (dir_operand < operands.size()) {
+      line.Scan.dir = operands[dir_operand];
+      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(dir_operand));
+    }
   }
   if (operands.size() > 1) {
     throw UsageError("only one description file may be given, not '" + operands[1] + "'");
@@ -388,9 +450,10 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
 std::string UsageText(Command command) {
   const CommandLine defaults;
   if (command == Command::kScan) {
-    return R"(Usage: conetree scan DIR [-o FILE] [SCAN OPTIONS]
-Writes the tree description of the directory DIR, one entry per line, to standard output or
-FILE. The root is named after DIR's last component, and each file carries its size.
+    return R"(Usage: conetree scan [DIR] [-o FILE] [SCAN OPTIONS]
+Writes the tree description of the directory DIR (default: the working directory), one entry
+per line, to standard output or FILE. The root is named after DIR's last component, and each
+file carries its size.
 
 )" + OptionHelp(kInScan, 0, kScanOptionColumn) +
            kScanNotes +
@@ -415,8 +478,8 @@ Exit status: 0 success, 1 a faulty formula or a missing include file, 2 a faulty
 description, 3 a file or arithmetic failure, 64 a bad command line.
 
 Scanning a real directory instead of reading a description:
-  conetree --dir DIR [SCAN OPTIONS] [OPTIONS]   scan DIR and generate its world
-  conetree scan DIR [-o FILE] [SCAN OPTIONS]    write the description of DIR
+  conetree --dir [DIR] [SCAN OPTIONS] [OPTIONS] scan DIR (default .), generate its world
+  conetree scan [DIR] [-o FILE] [SCAN OPTIONS]  write the description of DIR (default .)
 Scan options:
 )" + OptionHelp(kInDir, kInGenerate, kScanOptionColumn) +
          kScanNotes +

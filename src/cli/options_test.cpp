@@ -18,8 +18,13 @@ using Args = std::vector<std::string>;
 
 // The reader on its own, with a few options of each kind.
 constexpr OptionName kTestOptions[] = {
-    {"output", 'o', true},       {"quiet", 'q', false},    {"one-file-system", 'x', false},
-    {"no-background", 0, false}, {"no-dispose", 0, false}, {"node-inc", 0, true},
+    {"output", 'o', true, false},
+    {"quiet", 'q', false, false},
+    {"one-file-system", 'x', false, false},
+    {"no-background", 0, false, false},
+    {"no-dispose", 0, false, false},
+    {"node-inc", 0, true, false},
+    {"dir", 'd', true, true},
 };
 
 // What the reader read, as "typed=value ..." for the options and "[operand] ..." after them.
@@ -57,6 +62,11 @@ TEST(ReadArgumentsTest, ReadsEveryWayOfWritingAnOption) {
       {{""}, " []"},
       {{"-q", "--", "-x", "--output"}, "-q [-x] [--output]"},
       {{"a", "--", "--", "b"}, " [a] [--] [b]"},
+      // A value that may be left out is joined to its option, or there is none.
+      {{"--dir"}, "--dir="},
+      {{"--dir=p"}, "--dir=p"},
+      {{"--dir", "p"}, "--dir= [p]"},
+      {{"-dp", "-d", "q"}, "-d=p -d= [q]"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.args), c.read) << testing::PrintToString(c.args);
@@ -211,6 +221,26 @@ TEST(ReadCommandLineTest, EveryOptionSetsItsField) {
        [](auto& l) { return l.Scan.walk.size_mode == SizeMode::kApparent; }},
       {scan, {"proj", "--max-nodes", "0"}, [](auto& l) { return l.Scan.max_nodes == 0; }},
       {scan, {"--", "-proj"}, [](auto& l) { return l.Scan.dir == "-proj"; }},
+      // No DIR: the working directory, for scan and --dir alike.
+      {scan, {}, [](auto& l) { return l.Scan.dir == "."; }},
+      {scan, {"-q"}, [](auto& l) { return l.Scan.dir == "." && l.Quiet; }},
+      {g, {"--dir"}, [](auto& l) { return l.DirGiven && l.Scan.dir == "." && !l.InputGiven; }},
+      {g,
+       {"--dir", "-x"},
+       [](auto& l) { return l.Scan.dir == "." && l.Scan.walk.one_file_system; }},
+      {scan,
+       {"--exclude-from", "/dev/null", "--exclude-caches", "--pseudo-file-systems", "--max-depth",
+        "2"},
+       [](auto& l) {
+         return l.Scan.walk.excludes.empty() && l.Scan.walk.exclude_caches &&
+                l.Scan.walk.pseudo_file_systems && l.Scan.max_depth == 2;
+       }},
+      {scan,
+       {},
+       [](auto& l) {
+         return !l.Scan.walk.exclude_caches && !l.Scan.walk.pseudo_file_systems &&
+                l.Scan.max_depth == kNoMaxDepth;
+       }},
   };
   for (const FieldCase& c : cases) {
     EXPECT_TRUE(c.check(ReadCommandLine(c.command, c.args))) << testing::PrintToString(c.args);
@@ -325,8 +355,14 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
       {g,
        {"--dir", "proj", "--max-nodes", "-1"},
        "--max-nodes takes a whole number from 0 to 4294967295, not '-1'"},
-      {scan, {}, "the directory DIR is missing"},
-      {scan, {"-q"}, "the directory DIR is missing"},
+      {g, {"--dir", "a", "b"}, "--dir takes the place of the description file 'b'"},
+      {g, {"a", "--dir"}, "--dir takes the place of the description file 'a'"},
+      {g, {"--dir=a", "b"}, "--dir takes the place of the description file 'b'"},
+      {scan, {"--max-depth", "-1"}, "--max-depth takes a whole number from 0 up, not '-1'"},
+      {scan, {"--max-depth", "x"}, "--max-depth takes a whole number from 0 up, not 'x'"},
+      {scan,
+       {"--exclude-from", "/nonexistent/patterns"},
+       "--exclude-from cannot read '/nonexistent/patterns': No such file or directory"},
       {scan, {"proj", "other"}, "only one DIR may be given, not 'other'"},
       {scan, {"proj", "--bogus"}, "unknown option '--bogus'"},
       {scan, {"proj", "--hud"}, "unknown option '--hud'"},
@@ -400,9 +436,9 @@ TEST(UsageTextTest, ShowsTheDefaultsOfDefaultSettings) {
 // Every option the help lists is read, under the name and with the value it shows.
 TEST(UsageTextTest, ListsOptionsThatAreRead) {
   const std::map<std::string, std::string> values = {
-      {"FILE", "f"},      {"PAGE", "p.html"}, {"EXPR", "1"},        {"NAME", "classic"},
-      {"TEXT", "t"},      {"N", "10"},        {"RRGGBB", "FFFFFF"}, {"click|over", "over"},
-      {"PATTERN", "*.o"}, {"SCALE", "log"}};
+      {"FILE", "/dev/null"}, {"PAGE", "p.html"}, {"EXPR", "1"},        {"NAME", "classic"},
+      {"TEXT", "t"},         {"N", "10"},        {"RRGGBB", "FFFFFF"}, {"click|over", "over"},
+      {"PATTERN", "*.o"},    {"SCALE", "log"}};
   for (Command command : {Command::kGenerate, Command::kScan}) {
     std::istringstream help(UsageText(command));
     int listed = 0;
@@ -425,8 +461,8 @@ TEST(UsageTextTest, ListsOptionsThatAreRead) {
       for (const std::string& name : names) {
         Args args = {name};
         if (!value.empty()) args.push_back(value);
-        // The scan options of conetree go with --dir; scan needs its DIR.
-        if (command == Command::kScan) {
+        // The scan options of conetree go with --dir.
+        if (command != Command::kGenerate) {
           args.push_back("d");
         } else {
           args.insert(args.end(), {"--dir", "d"});
@@ -453,7 +489,7 @@ TEST(UsageTextTest, KeepsTheNotes) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   const std::string scan = UsageText(Command::kScan);
-  EXPECT_TRUE(scan.starts_with("Usage: conetree scan DIR [-o FILE] [SCAN OPTIONS]\n"));
+  EXPECT_TRUE(scan.starts_with("Usage: conetree scan [DIR] [-o FILE] [SCAN OPTIONS]\n"));
   EXPECT_TRUE(
       scan.ends_with("\n\nExit status: 0 success, 1 entries left out, 3 DIR or FILE "
                      "failed, 64 a bad command line.\n"));

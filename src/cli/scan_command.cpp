@@ -112,13 +112,16 @@ ScanOutput ScanOnConsole(const ScanOptions& options, bool quiet) {
   ScanOutput output = ScanToDescription(scan);
   console.ClearProgress();
   if (output.stats.folded_entries > 0 && !quiet) {
+    std::string limits = "--max-nodes " + std::to_string(options.max_nodes);
+    if (options.max_depth != kNoMaxDepth) {
+      limits += ", --max-depth " + std::to_string(options.max_depth);
+    }
     std::fprintf(stderr,
                  "conetree: %llu of %llu entries folded into %llu _more_K_entries entries "
-                 "(--max-nodes %llu); --max-nodes 0 keeps them all\n",
+                 "(%s); --max-nodes 0 keeps them all\n",
                  static_cast<unsigned long long>(output.stats.folded_entries),
                  static_cast<unsigned long long>(output.entries),
-                 static_cast<unsigned long long>(output.stats.fold_entries),
-                 static_cast<unsigned long long>(options.max_nodes));
+                 static_cast<unsigned long long>(output.stats.fold_entries), limits.c_str());
   }
   return output;
 }

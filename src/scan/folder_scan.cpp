@@ -8,7 +8,8 @@ ScanOutput ScanToDescription(const ScanOptions& options) {
   output.left_out = walked.left_out;
   output.entries = walked.tree.EntryCount();
   output.stopped = walked.stopped;
-  output.description = DescriptionText(walked.tree, options.max_nodes, &output.stats);
+  output.description =
+      DescriptionText(walked.tree, options.max_nodes, &output.stats, options.max_depth);
   return output;
 }
 

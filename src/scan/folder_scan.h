@@ -19,6 +19,7 @@ struct ScanOptions {
   std::string dir;
   WalkOptions walk;  // what to walk, and the callbacks that hear of entries left out and progress
   std::uint64_t max_nodes = kDefaultMaxNodes;
+  std::uint64_t max_depth = kNoMaxDepth;  // entries below it fold into their directory
 };
 
 struct ScanOutput {
@@ -29,8 +30,8 @@ struct ScanOutput {
   DescriptionStats stats;      // of the description written
 };
 
-/// Walks `options.dir` and writes its description folded to `options.max_nodes`. Throws
-/// PlatformError when the directory itself cannot be read.
+/// Walks `options.dir` and writes its description folded to `options.max_nodes` and
+/// `options.max_depth`. Throws PlatformError when the directory itself cannot be read.
 ScanOutput ScanToDescription(const ScanOptions& options);
 
 }  // namespace quorbel
