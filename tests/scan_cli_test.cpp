@@ -174,6 +174,53 @@ TEST_F(ScanCliTest, ScanOptionsLeaveOutAndFold) {
   }
 }
 
+// Exports made by ncdu and gdu open as the folder they describe would (the fixture's README
+// tells how they were made).
+TEST_F(ScanCliTest, ImportReadsExportsOfNcduAndGdu) {
+  const std::string fixtures = QUORBEL_SOURCE_DIR "/tests/fixtures/import/";
+  const std::string ncdu = fixtures + "ncdu-1.18.json";
+  Outcome r = Conetree("import " + ncdu + " --max-depth 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "conetree: 5 of 10 entries folded into 2 _more_K_entries entries (--max-nodes 2000, "
+            "--max-depth 1); --max-nodes 0 keeps them all\n");
+  EXPECT_EQ(r.out,
+            "proj [\n  src [\n    { _more_3_entries , #5004 }\n  ]\n"
+            "  \"a b\" [\n    { _more_1_entries , #6 }\n  ]\n  empty [ ]\n  { hard , #0 }\n] ;\n");
+  r = Conetree("import " + fixtures + "gdu-5.22.json --disk-usage -q -o gdu.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile("gdu.txt").find("\n  { hard , #4096 }\n"), std::string::npos);
+
+  testing_support::WriteSmallIncludes();
+  r = Conetree("--import " + ncdu + " --hud -o w.wrl");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("debug.txt"), Echoed(Conetree("import " + ncdu).out));
+  EXPECT_NE(ReadFile("w.wrl").find("filename \"c++\""), std::string::npos);
+
+  const struct {
+    std::string args;
+    int status;
+    std::string err;
+  } refusals[] = {
+      {"import", 64,
+       "conetree import: the export FILE is missing\nTry 'conetree import --help'.\n"},
+      {"import nothing.json", 3, "conetree: nothing.json: No such file or directory\n"},
+      {"import proj", 3, "conetree: proj: Is a directory\n"},
+      {"import " + fixtures + "README.md", 3,
+       "conetree: " + fixtures +
+           "README.md: cannot be imported: malformed JSON (The JSON document has an improper "
+           "structure: missing or superfluous commas, braces, missing keys, etc.)\n"},
+      {"--import " + ncdu + " --exclude '*.o'", 64,
+       "conetree: --exclude needs --dir DIR, not --import\nTry 'conetree --help'.\n"},
+  };
+  for (const auto& c : refusals) {
+    r = Conetree(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+}
+
 TEST_F(ScanCliTest, BadCommandLines) {
   const struct {
     std::string args;
@@ -194,7 +241,7 @@ TEST_F(ScanCliTest, BadCommandLines) {
        "conetree scan: --exclude needs a value\nTry 'conetree scan --help'.\n"},
       {"scan proj -V", 64, "conetree scan: unknown option '-V'\nTry 'conetree scan --help'.\n"},
       {"--max-nodes 3 input.txt", 64,
-       "conetree: --max-nodes needs --dir DIR\nTry 'conetree --help'.\n"},
+       "conetree: --max-nodes needs --dir DIR or --import FILE\nTry 'conetree --help'.\n"},
       {"-x", 64, "conetree: -x needs --dir DIR\nTry 'conetree --help'.\n"},
       {"--dir proj desc.txt", 64,
        "conetree: --dir takes the place of the description file 'desc.txt'\n"

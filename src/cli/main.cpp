@@ -42,7 +42,8 @@ void WarnOfSharedEvent(const TGenSettings& Settings) {
 // conetree without INPUT where there is no input.txt: perhaps no one knew to name a description.
 bool DefaultInputMissing(const CommandLine& line, const PlatformError& e) {
   std::error_code ignored;
-  return !line.InputGiven && !line.DirGiven && e.file() == line.Settings.InputName &&
+  return !line.InputGiven && !line.DirGiven && !line.ImportGiven &&
+         e.file() == line.Settings.InputName &&
          !std::filesystem::exists(line.Settings.InputName, ignored);
 }
 
@@ -58,15 +59,16 @@ RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
   };
   std::optional<WorldForStandardOutput> world;
   try {
+    const bool scanned_tree = line.DirGiven || line.ImportGiven;
     TGenSettings files = Settings;
-    if (line.DirGiven) files.InputName.clear();  // the scan's description is no file
-    CheckStandardStreams(files, !line.DirGiven && Settings.InputName == kStandardStream,
+    if (scanned_tree) files.InputName.clear();  // the scan's description is no file
+    CheckStandardStreams(files, !scanned_tree && Settings.InputName == kStandardStream,
                          Settings.OutputName == kStandardStream, closed);
     if (Settings.OutputName == kStandardStream) {
       world.emplace();
       Settings.OutputName = world->name();
     }
-    if (line.DirGiven) {
+    if (scanned_tree) {
       ScanOutput scanned = ScanOnConsole(line.Scan, line.Quiet);
       outcome.left_out = scanned.left_out;
       GenerateWorldFromText(Settings, std::move(scanned.description), reporter, &flags);
@@ -130,8 +132,9 @@ RunOutcome RunGenerateCommand(const std::vector<std::string>& args, const Closed
 }
 
 int Main(const std::vector<std::string>& args, const ClosedStreams& closed) {
-  if (!args.empty() && args[0] == "scan") {
-    return ExitStatus(RunScanCommand({args.begin() + 1, args.end()}, closed));
+  if (!args.empty() && (args[0] == "scan" || args[0] == "import")) {
+    const Command command = args[0] == "scan" ? Command::kScan : Command::kImport;
+    return ExitStatus(RunScanCommand(command, {args.begin() + 1, args.end()}, closed));
   }
   return ExitStatus(RunGenerateCommand(args, closed));
 }

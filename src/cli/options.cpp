@@ -21,6 +21,7 @@ namespace {
 constexpr unsigned kInGenerate = 1;  // conetree [INPUT]
 constexpr unsigned kInScan = 2;      // conetree scan DIR
 constexpr unsigned kInDir = 4;       // conetree --dir DIR: a scan option, only beside --dir
+constexpr unsigned kInImport = 8;    // conetree import FILE, and beside conetree --import FILE
 
 // A command line being read: the record, and what is settled only once every option is in.
 struct Reading {
@@ -164,6 +165,7 @@ std::span<const OptionRow> Rows() {
   using V = const std::string&;
   constexpr unsigned kGenerate = kInGenerate;
   constexpr unsigned kScanOption = kInScan | kInDir;
+  constexpr unsigned kTreeOption = kScanOption | kInImport;  // of any tree read from elsewhere
   static const OptionRow rows[] = {
       {"output", 'o', "FILE", kGenerate, "the world file (default {})",
        [](L d) { return d.Settings.OutputName; }, [](R r, V v) { r.line.Settings.OutputName = v; }},
@@ -272,7 +274,14 @@ std::span<const OptionRow> Rows() {
          r.line.DirGiven = true;
          r.line.Scan.dir = v;
        }},
-      {"output", 'o', "FILE", kInScan,
+      {"import", 0, "FILE", kGenerate, nullptr, nullptr,
+       [](R r, V v) {
+         if (r.line.ImportGiven) throw UsageError("only one --import may be given");
+         if (v.empty()) throw UsageError("--import takes the name of an export");
+         r.line.ImportGiven = true;
+         r.line.Scan.export_file = v;
+       }},
+      {"output", 'o', "FILE", kInScan | kInImport,
        "write the description to FILE (default {}: standard output)",
        [](L d) { return d.DescriptionName; }, [](R r, V v) { r.line.DescriptionName = v; }},
       {"one-file-system", 'x', nullptr, kScanOption,
@@ -296,31 +305,31 @@ std::span<const OptionRow> Rows() {
       {"pseudo-file-systems", 0, nullptr, kScanOption,
        "also scan /proc, /sys, /dev and /run, left out by default", nullptr,
        [](R r, V) { r.line.Scan.walk.pseudo_file_systems = true; }},
-      {"apparent-size", 0, nullptr, kScanOption, "a file's size is its length in bytes{}",
+      {"apparent-size", 0, nullptr, kTreeOption, "a file's size is its length in bytes{}",
        [](L d) {
          return std::string(d.Scan.walk.size_mode == SizeMode::kApparent ? " (default)" : "");
        },
        [](R r, V) { r.line.Scan.walk.size_mode = SizeMode::kApparent; }},
-      {"disk-usage", 0, nullptr, kScanOption,
+      {"disk-usage", 0, nullptr, kTreeOption,
        "a file's size is the space allocated to it, in bytes{}",
        [](L d) {
          return std::string(d.Scan.walk.size_mode == SizeMode::kDiskUsage ? " (default)" : "");
        },
        [](R r, V) { r.line.Scan.walk.size_mode = SizeMode::kDiskUsage; }},
-      {"max-nodes", 0, "N", kScanOption,
+      {"max-nodes", 0, "N", kTreeOption,
        "write at most N entries, the fold entries counted: keep the\n"
        "largest from DIR down and fold the others of each kept directory\n"
        "into one entry _more_K_entries (default {}; 0 keeps all)",
        [](L d) { return std::to_string(d.Scan.max_nodes); },
        [](R r, V v) { r.line.Scan.max_nodes = MaxNodes(v); }},
-      {"max-depth", 0, "N", kScanOption,
+      {"max-depth", 0, "N", kTreeOption,
        "fold everything below depth N into its directory (DIR's\n"
        "entries are at depth 1)",
        nullptr, [](R r, V v) { r.line.Scan.max_depth = MaxDepth(v); }},
-      {"quiet", 'q', nullptr, kInGenerate | kInScan,
+      {"quiet", 'q', nullptr, kInGenerate | kInScan | kInImport,
        "no progress lines and no notes, only warnings and faults", nullptr,
        [](R r, V) { r.line.Quiet = true; }},
-      {"help", 'h', nullptr, kInGenerate | kInScan, "show this text", nullptr,
+      {"help", 'h', nullptr, kInGenerate | kInScan | kInImport, "show this text", nullptr,
        [](R r, V) { r.line.action = CommandLine::Action::kHelp; }},
       {"version", 'V', nullptr, kInGenerate, "show the version", nullptr,
        [](R r, V) { r.line.action = CommandLine::Action::kVersion; }},
@@ -376,7 +385,9 @@ constexpr const char* kCurrentDirectory = ".";
 }  // namespace
 
 CommandLine ReadCommandLine(Command command, const std::vector<std::string>& args) {
-  const unsigned wanted = command == Command::kScan ? kInScan : kInGenerate | kInDir;
+  const unsigned wanted = command == Command::kScan     ? kInScan
+                          : command == Command::kImport ? kInImport
+                                                        : kInGenerate | kInDir | kInImport;
   std::vector<const OptionRow*> rows;
   std::vector<OptionName> names;
   for (const OptionRow& row : Rows()) {
@@ -388,14 +399,18 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   const Arguments read = ReadArguments(args, names);
 
   Reading reading;
-  std::string first_scan_option;  // of conetree, which needs --dir
+  // Of conetree: the first option that needs --dir or --import, and the first that needs --dir.
+  const OptionRead* first_tree_option = nullptr;
+  const OptionRead* first_walk_option = nullptr;
   std::size_t dir_operand = 0;  // the operand after --dir, its DIR when not joined by "="
   for (const OptionRead& option : read.options) {
     const OptionRow& row = *rows[option.index];
     if (std::string_view(row.long_name) == "dir") dir_operand = option.operands_before;
-    if (command == Command::kGenerate && (row.commands & kInGenerate) == 0 &&
-        first_scan_option.empty()) {
-      first_scan_option = option.typed;
+    if (command == Command::kGenerate && (row.commands & kInGenerate) == 0) {
+      if (first_tree_option == nullptr) first_tree_option = &option;
+      if ((row.commands & kInImport) == 0 && first_walk_option == nullptr) {
+        first_walk_option = &option;
+      }
     }
     row.apply(reading, option.value);
   }
@@ -410,6 +425,14 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   if (line.action != CommandLine::Action::kRun) return line;
 
   std::vector<std::string> operands = read.operands;
+  if (command == Command::kImport) {
+    if (operands.empty()) throw UsageError("the export FILE is missing");
+    if (operands.size() > 1) {
+      throw UsageError("only one FILE may be given, not '" + operands[1] + "'");
+    }
+    line.Scan.export_file = operands.front();
+    return line;
+  }
   if (command == Command::kScan) {
     if (operands.size() > 1) {
       throw UsageError("only one DIR may be given, not '" + operands[1] + "'");
@@ -427,12 +450,18 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   if (operands.size() > 1) {
     throw UsageError("only one description file may be given, not '" + operands[1] + "'");
   }
-  if (!first_scan_option.empty() && !line.DirGiven) {
-    throw UsageError(first_scan_option + " needs --dir DIR");
+  if (line.DirGiven && line.ImportGiven) throw UsageError("--dir and --import exclude each other");
+  if (line.ImportGiven && first_walk_option != nullptr) {
+    throw UsageError(first_walk_option->typed + " needs --dir DIR, not --import");
+  }
+  if (first_tree_option != nullptr && !line.DirGiven && !line.ImportGiven) {
+    throw UsageError(first_tree_option->typed + " needs --dir DIR" +
+                     (first_walk_option == first_tree_option ? "" : " or --import FILE"));
   }
   if (!operands.empty()) {
-    if (line.DirGiven) {
-      throw UsageError("--dir takes the place of the description file '" + operands.front() + "'");
+    if (line.DirGiven || line.ImportGiven) {
+      throw UsageError(std::string(line.DirGiven ? "--dir" : "--import") +
+                       " takes the place of the description file '" + operands.front() + "'");
     }
     line.Settings.InputName = operands.front();
     line.InputGiven = true;
@@ -443,12 +472,24 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   }
   // A real folder is big and uneven: unless told otherwise, keep its siblings apart and show
   // where its bytes are.
-  if (line.DirGiven && !line.FormulasGiven) ApplyLayout(FolderLayout(), line.Settings);
+  if ((line.DirGiven || line.ImportGiven) && !line.FormulasGiven) {
+    ApplyLayout(FolderLayout(), line.Settings);
+  }
   return line;
 }
 
 std::string UsageText(Command command) {
   const CommandLine defaults;
+  if (command == Command::kImport) {
+    return R"(Usage: conetree import FILE [-o FILE] [OPTIONS]
+Writes the tree description of the tree that ncdu or gdu exported to FILE (ncdu -o FILE,
+gdu -o FILE; format 1.x), one entry per line, to standard output or -o's FILE, as
+conetree scan writes that of a directory.
+
+)" + OptionHelp(kInImport, 0, kScanOptionColumn) +
+           "\nExit status: 0 success, 3 FILE could not be read or imported, 64 a bad command "
+           "line.\n";
+  }
   if (command == Command::kScan) {
     return R"(Usage: conetree scan [DIR] [-o FILE] [SCAN OPTIONS]
 Writes the tree description of the directory DIR (default: the working directory), one entry
@@ -480,6 +521,9 @@ description, 3 a file or arithmetic failure, 64 a bad command line.
 Scanning a real directory instead of reading a description:
   conetree --dir [DIR] [SCAN OPTIONS] [OPTIONS] scan DIR (default .), generate its world
   conetree scan [DIR] [-o FILE] [SCAN OPTIONS]  write the description of DIR (default .)
+  conetree --import FILE [OPTIONS]              the same for an export of ncdu or gdu
+  conetree import FILE [-o FILE]                (ncdu -o FILE, gdu -o FILE), with
+                                                --max-nodes, --max-depth and the sizes
 Scan options:
 )" + OptionHelp(kInDir, kInGenerate, kScanOptionColumn) +
          kScanNotes +

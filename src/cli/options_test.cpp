@@ -221,6 +221,18 @@ TEST(ReadCommandLineTest, EveryOptionSetsItsField) {
        [](auto& l) { return l.Scan.walk.size_mode == SizeMode::kApparent; }},
       {scan, {"proj", "--max-nodes", "0"}, [](auto& l) { return l.Scan.max_nodes == 0; }},
       {scan, {"--", "-proj"}, [](auto& l) { return l.Scan.dir == "-proj"; }},
+      {Command::kImport,
+       {"e.json", "--disk-usage", "--max-depth", "3", "-o", "d.txt"},
+       [](auto& l) {
+         return l.Scan.export_file == "e.json" && l.Scan.walk.size_mode == SizeMode::kDiskUsage &&
+                l.Scan.max_depth == 3 && l.DescriptionName == "d.txt";
+       }},
+      {g,
+       {"--import", "e.json", "--max-nodes", "5"},
+       [](auto& l) {
+         return l.ImportGiven && !l.DirGiven && l.Scan.export_file == "e.json" &&
+                l.Scan.max_nodes == 5 && LayoutOf(l.Settings) == &FolderLayout();
+       }},
       // No DIR: the working directory, for scan and --dir alike.
       {scan, {}, [](auto& l) { return l.Scan.dir == "."; }},
       {scan, {"-q"}, [](auto& l) { return l.Scan.dir == "." && l.Quiet; }},
@@ -344,7 +356,7 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
        {"--html", "p.html", "-o", "-"},
        "--html needs the world in a file, not on standard output"},
       {g, {"-x"}, "-x needs --dir DIR"},
-      {g, {"--max-nodes", "3", "input.txt"}, "--max-nodes needs --dir DIR"},
+      {g, {"--max-nodes", "3", "input.txt"}, "--max-nodes needs --dir DIR or --import FILE"},
       {g, {"--exclude=*.o"}, "--exclude needs --dir DIR"},
       {g,
        {"--dir", "proj", "desc.txt"},
@@ -358,6 +370,16 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
       {g, {"--dir", "a", "b"}, "--dir takes the place of the description file 'b'"},
       {g, {"a", "--dir"}, "--dir takes the place of the description file 'a'"},
       {g, {"--dir=a", "b"}, "--dir takes the place of the description file 'b'"},
+      {Command::kImport, {}, "the export FILE is missing"},
+      {Command::kImport, {"a.json", "b.json"}, "only one FILE may be given, not 'b.json'"},
+      {Command::kImport, {"a.json", "-x"}, "unknown option '-x'"},
+      {g, {"--import", "a.json", "-x"}, "-x needs --dir DIR, not --import"},
+      {g, {"--import", "a.json", "--dir", "d"}, "--dir and --import exclude each other"},
+      {g,
+       {"--import", "a.json", "d.txt"},
+       "--import takes the place of the description file 'd.txt'"},
+      {g, {"--import="}, "--import takes the name of an export"},
+      {g, {"-x", "--max-nodes", "1"}, "-x needs --dir DIR"},
       {scan, {"--max-depth", "-1"}, "--max-depth takes a whole number from 0 up, not '-1'"},
       {scan, {"--max-depth", "x"}, "--max-depth takes a whole number from 0 up, not 'x'"},
       {scan,
@@ -439,7 +461,7 @@ TEST(UsageTextTest, ListsOptionsThatAreRead) {
       {"FILE", "/dev/null"}, {"PAGE", "p.html"}, {"EXPR", "1"},        {"NAME", "classic"},
       {"TEXT", "t"},         {"N", "10"},        {"RRGGBB", "FFFFFF"}, {"click|over", "over"},
       {"PATTERN", "*.o"},    {"SCALE", "log"}};
-  for (Command command : {Command::kGenerate, Command::kScan}) {
+  for (Command command : {Command::kGenerate, Command::kScan, Command::kImport}) {
     std::istringstream help(UsageText(command));
     int listed = 0;
     for (std::string line; std::getline(help, line);) {
@@ -461,7 +483,7 @@ TEST(UsageTextTest, ListsOptionsThatAreRead) {
       for (const std::string& name : names) {
         Args args = {name};
         if (!value.empty()) args.push_back(value);
-        // The scan options of conetree go with --dir.
+        // The scan options of conetree go with --dir; import needs its FILE.
         if (command != Command::kGenerate) {
           args.push_back("d");
         } else {
@@ -471,7 +493,7 @@ TEST(UsageTextTest, ListsOptionsThatAreRead) {
         ++listed;
       }
     }
-    EXPECT_GE(listed, command == Command::kScan ? 12 : 39);
+    EXPECT_GE(listed, command == Command::kGenerate ? 39 : command == Command::kScan ? 12 : 9);
   }
 }
 

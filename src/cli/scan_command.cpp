@@ -64,16 +64,18 @@ class ScanConsole {
 
 }  // namespace
 
-RunOutcome RunScanCommand(const std::vector<std::string>& args, const ClosedStreams& closed) {
+RunOutcome RunScanCommand(Command command, const std::vector<std::string>& args,
+                          const ClosedStreams& closed) {
+  const char* word = command == Command::kImport ? "import" : "scan";
   CommandLine line;
   try {
-    line = ReadCommandLine(Command::kScan, args);
+    line = ReadCommandLine(command, args);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "conetree scan: %s\nTry 'conetree scan --help'.\n", e.what());
+    std::fprintf(stderr, "conetree %s: %s\nTry 'conetree %s --help'.\n", word, e.what(), word);
     return {.usage_error = true};
   }
   if (line.action == CommandLine::Action::kHelp) {
-    std::fputs(UsageText(Command::kScan).c_str(), stdout);
+    std::fputs(UsageText(command).c_str(), stdout);
     return {};
   }
   try {

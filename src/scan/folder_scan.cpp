@@ -1,10 +1,14 @@
 #include "scan/folder_scan.h"
 
+#include "scan/import.h"
+
 namespace quorbel {
 
 ScanOutput ScanToDescription(const ScanOptions& options) {
   ScanOutput output;
-  const WalkResult walked = WalkDirectory(options.dir, options.walk);
+  const WalkResult walked = options.export_file.empty()
+                                ? WalkDirectory(options.dir, options.walk)
+                                : ImportExport(options.export_file, options.walk.size_mode);
   output.left_out = walked.left_out;
   output.entries = walked.tree.EntryCount();
   output.stopped = walked.stopped;

@@ -350,6 +350,22 @@ class ViewContentsTest : public QObject {
     QVERIFY(QFileInfo::exists(path));
   }
 
+  // An export of ncdu opens as a folder does, with the folder's layout.
+  void ExportOfNcduIsShown() {
+    ViewWindow form;
+    QVERIFY(
+        form.ShowPath(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/fixtures/import/ncdu-1.18.json"),
+                      DefaultSettings()));
+    const ConeScene& scene = form.Scene()->Scene();
+    QCOMPARE(scene.Count(), 10);
+    QVERIFY(Named(scene, QStringLiteral("c++")) > 0);
+    QVERIFY(!form.ShowPath(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/fixtures/import/README.json"),
+                           DefaultSettings()));
+    QVERIFY2(form.StatusText().endsWith(QStringLiteral("README.json: No such file or directory")),
+             qPrintable(form.StatusText()));
+    QCOMPARE(scene.Count(), 10);
+  }
+
   void FoldedEntriesAreCountedAndCanBeShown() {
     FolderView view(20);
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));
