@@ -79,6 +79,11 @@ RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
     }
   } catch (const PlatformError& e) {
     report(e);
+    if (!line.EchoGiven && e.file() == kEchoFileName) {
+      std::cerr << "conetree: the echo of the description, " << kEchoFileName
+                << ", cannot be written in the working directory; --echo FILE writes it "
+                   "elsewhere, --no-echo leaves it out\n";
+    }
     if (DefaultInputMissing(line, e)) {
       std::cerr << "conetree: name a description: conetree FILE (- for standard input), or see "
                    "conetree --help\n";

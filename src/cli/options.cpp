@@ -230,6 +230,18 @@ std::span<const OptionRow> Rows() {
          }
          r.line.FormulasGiven = true;
        }},
+      {"echo", 0, "FILE", kGenerate, "write the echo of the description to FILE (default {})",
+       [](L d) { return d.Settings.EchoName; },
+       [](R r, V v) {
+         if (v.empty()) throw UsageError("--echo takes the name of the echo file");
+         r.line.Settings.EchoName = v;
+         r.line.EchoGiven = true;
+       }},
+      {"no-echo", 0, nullptr, kGenerate, "write no echo of the description", nullptr,
+       [](R r, V) {
+         r.line.Settings.EchoName.clear();
+         r.line.EchoGiven = true;
+       }},
       {"size-unit", 0, "TEXT", kGenerate,
        "word after the size in the head-up display; auto writes\n"
        "each size in B, KiB, MiB, GiB, ... instead (94.0 KiB)",
@@ -504,8 +516,8 @@ file carries its size.
   return "Usage: conetree [OPTIONS] [INPUT]\n"
          "Writes a VRML 2.0 cone tree world from the tree description INPUT (default " +
          defaults.Settings.InputName + ").\nThe echo of the description goes to " + kEchoFileName +
-         " in the working directory. INPUT - reads\n"
-         "standard input, and -o - writes the world to standard output.\n\n" +
+         " in the working directory (--echo,\n--no-echo). INPUT - reads standard input, and "
+         "-o - writes the world to standard output.\n\n" +
          OptionHelp(kInGenerate, 0, kOptionColumn) +
          R"(
 In a formula, #1 is the level of the node, #2 its number of children and #3 the index of

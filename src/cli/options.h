@@ -40,6 +40,7 @@ struct CommandLine {
   ScanOptions Scan;
   std::string DescriptionName{kStandardStream};  // conetree scan -o, conetree import -o
   bool Quiet = false;  // tell of warnings and faults only, not of progress, nor notes
+  bool EchoGiven = false;  // --echo or --no-echo: where the echo goes is the user's choice
 };
 
 /// Reads `args`: for kGenerate those after the program name, for kScan and kImport those after

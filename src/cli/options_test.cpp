@@ -233,6 +233,11 @@ TEST(ReadCommandLineTest, EveryOptionSetsItsField) {
          return l.ImportGiven && !l.DirGiven && l.Scan.export_file == "e.json" &&
                 l.Scan.max_nodes == 5 && LayoutOf(l.Settings) == &FolderLayout();
        }},
+      {g, {}, [](auto& l) { return l.Settings.EchoName == "debug.txt" && !l.EchoGiven; }},
+      {g,
+       {"--echo", "e.txt"},
+       [](auto& l) { return l.Settings.EchoName == "e.txt" && l.EchoGiven; }},
+      {g, {"--echo=e.txt", "--no-echo"}, [](auto& l) { return l.Settings.EchoName.empty(); }},
       // No DIR: the working directory, for scan and --dir alike.
       {scan, {}, [](auto& l) { return l.Scan.dir == "."; }},
       {scan, {"-q"}, [](auto& l) { return l.Scan.dir == "." && l.Quiet; }},
@@ -379,6 +384,7 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
        {"--import", "a.json", "d.txt"},
        "--import takes the place of the description file 'd.txt'"},
       {g, {"--import="}, "--import takes the name of an export"},
+      {g, {"--echo="}, "--echo takes the name of the echo file"},
       {g, {"-x", "--max-nodes", "1"}, "-x needs --dir DIR"},
       {scan, {"--max-depth", "-1"}, "--max-depth takes a whole number from 0 up, not '-1'"},
       {scan, {"--max-depth", "x"}, "--max-depth takes a whole number from 0 up, not 'x'"},

@@ -35,6 +35,7 @@ TGenSettings DefaultSettings() {
   s.ToggleEvent = "isActive";
   s.HudEvent = "isOver";
   s.RotateEvent = "isActive";
+  s.EchoName = kEchoFileName;
   return s;
 }
 
