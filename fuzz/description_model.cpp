@@ -77,10 +77,52 @@ class ModelReader {
     return true;
   }
 
+  // A name in double quotes at the look-ahead, its escapes undone, into `word_`: \" \\ \n \r
+  // and \x01 to \xFF stand for one byte each; a line end, the end of the text or any other
+  // escape is a scanning error where it stands.
+  void QuotedName() {
+    static const char* const kNotClosed = "Name not closed by '\"' on its line.";
+    static const char* const kBadEscape = "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.";
+    const auto hex = [](char c) {
+      const std::string_view digits = "0123456789abcdef";
+      const std::size_t at = digits.find(static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c));
+      return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    };
+    word_.clear();
+    for (Char(); ch_ != '"'; Char()) {
+      if (ch_ == '\n' || ch_ == '\0') ScanError(kNotClosed);
+      if (ch_ != '\\') {
+        word_ += ch_;
+        continue;
+      }
+      Char();
+      if (ch_ == '"' || ch_ == '\\') {
+        word_ += ch_;
+      } else if (ch_ == 'n' || ch_ == 'r') {
+        word_ += ch_ == 'n' ? '\n' : '\r';
+      } else if (ch_ == 'x') {
+        int byte = 0;
+        for (int k = 0; k < 2; ++k) {
+          Char();
+          if (hex(ch_) < 0) ScanError(kBadEscape);
+          byte = byte * 16 + hex(ch_);
+        }
+        if (byte == 0) ScanError(kBadEscape);
+        word_ += static_cast<char>(byte);
+      } else {
+        ScanError(kBadEscape);
+      }
+    }
+    Char();
+  }
+
   // The next token into `tok_`: a sign as itself, "id", "#" for a number, "" at the end.
   void Token() {
     while (ch_ == ' ' || ch_ == '\t' || ch_ == '\n') Char();
-    if (ReadName()) {
+    if (ch_ == '"') {
+      QuotedName();
+      tok_ = "id";
+    } else if (ReadName()) {
       tok_ = "id";
     } else if (IsSignChar(ch_)) {
       tok_ = std::string(1, ch_);

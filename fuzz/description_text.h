@@ -53,10 +53,19 @@ inline std::size_t CharLength(std::string_view text, std::size_t i) {
 /// the token it has read, so it stops after: the ";", the blanks and line ends behind it, the
 /// token that follows (nothing more at the end of the text, the byte 0 alone, which counts as
 /// the end), and the one character after that token. In a valid description the first ";" is
-/// the closing one: a ";" anywhere else is a syntax error.
+/// the closing one: a ";" anywhere else is a syntax error, but for one inside a quoted name.
 inline std::size_t ReadOnSuccess(std::string_view text) {
-  const std::size_t semicolon = text.find(';');
-  if (semicolon == std::string_view::npos) return text.size();
+  // Past a valid quoted name that starts at `p`, escapes and all.
+  const auto past_quoted = [&text](std::size_t p) {
+    for (++p; text[p] != '"'; p += text[p] == '\\' ? 2 : 1) {
+    }
+    return p + 1;
+  };
+  std::size_t semicolon = 0;
+  while (semicolon < text.size() && text[semicolon] != ';') {
+    semicolon = text[semicolon] == '"' ? past_quoted(semicolon) : semicolon + 1;
+  }
+  if (semicolon == text.size()) return text.size();
   std::size_t p = semicolon + 1;
   char c = 0;
   for (;;) {
@@ -66,7 +75,9 @@ inline std::size_t ReadOnSuccess(std::string_view text) {
     if (!IsBlankChar(c) && c != '\r') break;
   }
   if (c == '\0') return p;  // read as the end: no look-ahead behind it
-  if (IsIdentChar(c)) {
+  if (c == '"') {
+    p = past_quoted(p - 1);
+  } else if (IsIdentChar(c)) {
     while (p < text.size() && IsIdentChar(text[p])) ++p;
   } else if (c == '#') {
     while (p < text.size() && IsDigitChar(text[p])) ++p;

@@ -162,12 +162,12 @@ std::vector<bool> PlainFold(const std::vector<Entry>& entries, std::uint64_t max
   return kept;
 }
 
+// The name as the description gives it back: its own bytes, but for the byte 0 that no
+// description can hold.
 std::string Mapped(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
-    const bool ident = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '_';
-    if (!ident) c = '_';
+    if (c == '\0') c = '_';
   }
   return out;
 }

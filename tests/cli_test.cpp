@@ -177,6 +177,48 @@ TEST_F(ConetreeTest, DashIsStandardInputAndOutput) {
   EXPECT_EQ(Conetree("--trans-x 'exp(1000)' -o -").out, "");
 }
 
+// Where debug.txt cannot be created (here a folder holds its name), a run from standard input
+// to standard output says so and how to do without it.
+TEST_F(ConetreeTest, EchoGoesWhereItIsToldOrNowhere) {
+  const std::string world = Conetree("-o -").out;
+  std::filesystem::remove("debug.txt");
+  std::filesystem::create_directory("debug.txt");
+  const std::string from_input = "QUORBEL_DATA_DIR= sh -c 'exec \"$0\" \"$@\" <input.txt'";
+  const struct {
+    const char* name;
+    std::string args;
+    int status;
+    std::string err;
+    const char* echo;  // the file that holds the echo, or null
+  } cases[] = {
+      {"debug.txt cannot be created", "- -o -", 3,
+       "conetree: debug.txt: Is a directory\n"
+       "conetree: the echo of the description, debug.txt, cannot be written in the working "
+       "directory; --echo FILE writes it elsewhere, --no-echo leaves it out\n",
+       nullptr},
+      {"no echo", "- -o - --no-echo", 0, "", nullptr},
+      {"the echo elsewhere", "- -o - --echo echo.txt", 0, "", "echo.txt"},
+      {"the last of the two wins", "- -o - --echo echo2.txt --no-echo", 0, "", nullptr},
+      {"an echo that cannot be made, asked for", "- -o - --echo debug.txt", 3,
+       "conetree: debug.txt: Is a directory\n", nullptr},
+      {"the echo would be the world", "-o w.wrl --echo w.wrl", 3,
+       "conetree: The world \"w.wrl\" and the echo file \"w.wrl\" are the same file; nothing "
+       "was written.\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Conetree(c.args, from_input);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.out, c.status == 0 ? world : "") << c.name;
+    if (c.echo != nullptr) {
+      EXPECT_EQ(ReadFile(c.echo), ReadFile("input.txt")) << c.name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("echo2.txt"));
+  EXPECT_FALSE(std::filesystem::exists("w.wrl"));
+}
+
 // Run without INPUT where there is no input.txt, conetree tells how to name a description.
 TEST_F(ConetreeTest, WithoutADescriptionSaysHowToNameOne) {
   std::filesystem::remove("input.txt");

@@ -24,18 +24,19 @@ Outcome Conetree(const std::string& args, const std::string& prefix = "") {
   return testing_support::RunConetree(args, prefix);
 }
 
-// The sample tree: blanks, dashes and UTF-8 bytes in names, an empty directory, a link that
-// would make a loop, a hard link pair and a file to exclude. Largest first, then by name.
+// The sample tree: blanks, dashes, quotes, a backslash and UTF-8 bytes in names, which are
+// written quoted, an empty directory, a link that would make a loop, a hard link pair and a file
+// to exclude. Largest first, then by name.
 constexpr const char* kSampleDescription =
     "proj [\n"
-    "  a_b [\n"
-    "    { f_1.txt , #6 }\n"
+    "  \"a b\" [\n"
+    "    { \"f 1.txt\" , #6 }\n"
     "  ]\n"
     "  { hard , #3 }\n"
     "  empty [ ]\n"
-    "  x_y [\n"
+    "  \"x-y\" [\n"
     "    { loop , #0 }\n"
-    "    { __.c , #0 }\n"
+    "    { \"\xc3\xa9 \\\"q\\\"\\\\.c\" , #0 }\n"
     "  ]\n"
     "] ;\n";
 
@@ -51,11 +52,11 @@ class ScanCliTest : public testing::Test {
  protected:
   ScanCliTest() {
     WriteFile("proj/a b/f 1.txt", "hello\n");
-    WriteFile("proj/x-y/\xc3\xa9.c", "abc");
+    WriteFile("proj/x-y/\xc3\xa9 \"q\"\\.c", "abc");
     WriteFile("proj/skip.o", "object");
     fs::create_directory("proj/empty");
     fs::create_directory_symlink("..", "proj/x-y/loop");
-    fs::create_hard_link("proj/x-y/\xc3\xa9.c", "proj/hard");
+    fs::create_hard_link("proj/x-y/\xc3\xa9 \"q\"\\.c", "proj/hard");
   }
 
   ScopedTempDir dir_;
@@ -72,7 +73,7 @@ TEST_F(ScanCliTest, ScanWritesTheDescription) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadFile("desc.txt"), kSampleDescription);
 
-  r = Conetree("scan proj --excl '*.o' -o -");
+  r = Conetree("scan proj --exclude '*.o' --app -o -");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kSampleDescription);
   EXPECT_FALSE(fs::exists("-"));
@@ -83,8 +84,8 @@ TEST_F(ScanCliTest, FoldingIsTold) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "proj [\n"
-            "  a_b [\n"
-            "    { f_1.txt , #6 }\n"
+            "  \"a b\" [\n"
+            "    { \"f 1.txt\" , #6 }\n"
             "  ]\n"
             "  { _more_3_entries , #3 }\n"
             "] ;\n");
@@ -103,13 +104,132 @@ TEST_F(ScanCliTest, FoldingIsTold) {
   EXPECT_EQ(r.err, "");
 }
 
+// Each scan option on a tree of its own: sizes in bytes after the names, t's entries largest
+// first: cache (54), src (12), fake (10), b.o (2), deep (1).
+TEST_F(ScanCliTest, ScanOptionsLeaveOutAndFold) {
+  WriteFile("t/b.o", "bo");
+  WriteFile("t/src/a.o", "aaa");
+  WriteFile("t/src/keep.c", "keep");
+  WriteFile("t/src/gen/b.o", "bbbbb");
+  WriteFile("t/cache/CACHEDIR.TAG", "Signature: 8a477f597d28d172789f06886806bc55\n");
+  WriteFile("t/cache/blob", "0123456789");
+  WriteFile("t/fake/CACHEDIR.TAG", "not a tag\n");
+  WriteFile("t/deep/d1/d2/f", "f");
+  WriteFile("patterns.txt", "*.o\r\n\r\ndeep/d1\n");
+  const std::string cache = "  cache [\n    { CACHEDIR.TAG , #44 }\n    { blob , #10 }\n  ]\n";
+  const std::string fake = "  fake [\n    { CACHEDIR.TAG , #10 }\n  ]\n";
+  const std::string deep =
+      "  deep [\n    d1 [\n      d2 [\n        { f , #1 }\n      ]\n    ]\n  ]\n";
+  const struct {
+    const char* name;
+    const char* folder;  // where conetree runs
+    std::string args;
+    std::string description;
+  } cases[] = {
+      {"everything", ".", "scan t",
+       "t [\n" + cache +
+           "  src [\n    gen [\n      { b.o , #5 }\n    ]\n    { keep.c , #4 }\n"
+           "    { a.o , #3 }\n  ]\n" +
+           fake + "  { b.o , #2 }\n" + deep + "] ;\n"},
+      {"no DIR: the working directory", "t", "scan --exclude-caches --max-depth 0",
+       "t [\n  { _more_5_entries , #25 }\n] ;\n"},
+      {"a pattern with / matches paths below the root, * across /", ".",
+       "scan t --exclude 'src/*.o' --exclude=/deep/d1",
+       "t [\n" + cache + fake + "  src [\n    { keep.c , #4 }\n    gen [ ]\n  ]\n" +
+           "  { b.o , #2 }\n  deep [ ]\n] ;\n"},
+      {"a leading / anchors nothing more", ".", "scan t --exclude /b.o --exclude 'src/gen'",
+       "t [\n" + cache + fake + "  src [\n    { keep.c , #4 }\n    { a.o , #3 }\n  ]\n" + deep +
+           "] ;\n"},
+      {"patterns from a file, CR LF and empty lines", ".", "scan t --exclude-from patterns.txt",
+       "t [\n" + cache + fake + "  src [\n    { keep.c , #4 }\n    gen [ ]\n  ]\n" +
+           "  deep [ ]\n] ;\n"},
+      {"caches shown empty, only with the signature", ".", "scan t --exclude-caches",
+       "t [\n  src [\n    gen [\n      { b.o , #5 }\n    ]\n    { keep.c , #4 }\n"
+       "    { a.o , #3 }\n  ]\n" +
+           fake + "  { b.o , #2 }\n" + deep + "  cache [ ]\n] ;\n"},
+      {"depth 1", ".", "scan t --max-depth 1",
+       "t [\n  cache [\n    { _more_2_entries , #54 }\n  ]\n"
+       "  src [\n    { _more_3_entries , #12 }\n  ]\n"
+       "  fake [\n    { _more_1_entries , #10 }\n  ]\n  { b.o , #2 }\n"
+       "  deep [\n    { _more_1_entries , #1 }\n  ]\n] ;\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string back = fs::relative(".", c.folder).string() + "/";
+    const Outcome r = testing_support::RunConetree(
+        c.args + " -q", std::string("cd ") + c.folder + " &&",
+        ">" + back + "conetree.out 2>" + back + "conetree.err </dev/null");
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.out, c.description) << c.name;
+  }
+  // The kernel's pseudo file systems, seen from "/" one level deep.
+  for (const bool pseudo : {false, true}) {
+    const Outcome r = Conetree(std::string("scan / -q --max-nodes 0 --exclude '*/*'") +
+                               (pseudo ? " --pseudo-file-systems" : ""));
+    for (const char* name : {"proc", "sys", "dev"}) {
+      EXPECT_EQ(r.out.find(std::string("\n  ") + name + " [ ]\n") != std::string::npos, pseudo)
+          << name << (pseudo ? " with" : " without") << " --pseudo-file-systems\n"
+          << r.out;
+    }
+  }
+}
+
+// Exports made by ncdu and gdu open as the folder they describe would (the fixture's README
+// tells how they were made).
+TEST_F(ScanCliTest, ImportReadsExportsOfNcduAndGdu) {
+  const std::string fixtures = QUORBEL_SOURCE_DIR "/tests/fixtures/import/";
+  const std::string ncdu = fixtures + "ncdu-1.18.json";
+  Outcome r = Conetree("import " + ncdu + " --max-depth 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "conetree: 5 of 10 entries folded into 2 _more_K_entries entries (--max-nodes 2000, "
+            "--max-depth 1); --max-nodes 0 keeps them all\n");
+  EXPECT_EQ(r.out,
+            "proj [\n  src [\n    { _more_3_entries , #5004 }\n  ]\n"
+            "  \"a b\" [\n    { _more_1_entries , #6 }\n  ]\n  empty [ ]\n  { hard , #0 }\n] ;\n");
+  r = Conetree("import " + fixtures + "gdu-5.22.json --disk-usage -q -o gdu.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile("gdu.txt").find("\n  { hard , #4096 }\n"), std::string::npos);
+
+  testing_support::WriteSmallIncludes();
+  r = Conetree("--import " + ncdu + " --hud -o w.wrl");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("debug.txt"), Echoed(Conetree("import " + ncdu).out));
+  EXPECT_NE(ReadFile("w.wrl").find("filename \"c++\""), std::string::npos);
+
+  const struct {
+    std::string args;
+    int status;
+    std::string err;
+  } refusals[] = {
+      {"import", 64,
+       "conetree import: the export FILE is missing\nTry 'conetree import --help'.\n"},
+      {"import nothing.json", 3, "conetree: nothing.json: No such file or directory\n"},
+      {"import proj", 3, "conetree: proj: Is a directory\n"},
+      {"import " + fixtures + "README.md", 3,
+       "conetree: " + fixtures +
+           "README.md: cannot be imported: malformed JSON (The JSON document has an improper "
+           "structure: missing or superfluous commas, braces, missing keys, etc.)\n"},
+      {"--import " + ncdu + " --exclude '*.o'", 64,
+       "conetree: --exclude needs --dir DIR, not --import\nTry 'conetree --help'.\n"},
+  };
+  for (const auto& c : refusals) {
+    r = Conetree(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+}
+
 TEST_F(ScanCliTest, BadCommandLines) {
   const struct {
     std::string args;
     int status;
     std::string err;
   } cases[] = {
-      {"scan", 64, "conetree scan: the directory DIR is missing\nTry 'conetree scan --help'.\n"},
+      {"scan --max-depth x", 64,
+       "conetree scan: --max-depth takes a whole number from 0 up, not 'x'\n"
+       "Try 'conetree scan --help'.\n"},
       {"scan proj other", 64,
        "conetree scan: only one DIR may be given, not 'other'\nTry 'conetree scan --help'.\n"},
       {"scan proj --bogus", 64,
@@ -121,7 +241,7 @@ TEST_F(ScanCliTest, BadCommandLines) {
        "conetree scan: --exclude needs a value\nTry 'conetree scan --help'.\n"},
       {"scan proj -V", 64, "conetree scan: unknown option '-V'\nTry 'conetree scan --help'.\n"},
       {"--max-nodes 3 input.txt", 64,
-       "conetree: --max-nodes needs --dir DIR\nTry 'conetree --help'.\n"},
+       "conetree: --max-nodes needs --dir DIR or --import FILE\nTry 'conetree --help'.\n"},
       {"-x", 64, "conetree: -x needs --dir DIR\nTry 'conetree --help'.\n"},
       {"--dir proj desc.txt", 64,
        "conetree: --dir takes the place of the description file 'desc.txt'\n"
@@ -158,7 +278,8 @@ TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string world = ReadFile("dir.wrl");
   EXPECT_EQ(world, ReadFile("file.wrl"));
-  EXPECT_NE(world.find("\"__.c\""), std::string::npos) << world;
+  // The world's strings escape the quotes and the backslash as the description does.
+  EXPECT_NE(world.find("filename \"\xc3\xa9 \\\"q\\\"\\\\.c\""), std::string::npos) << world;
 
   if (std::system("command -v tovrmlx3d >/dev/null") != 0) GTEST_SKIP() << "no tovrmlx3d";
   const int raw = std::system("tovrmlx3d dir.wrl >dir.x3dv 2>tovrmlx3d.err");
@@ -174,7 +295,7 @@ TEST_F(ScanCliTest, BindMountBelowItselfIsShownOnce) {
                "unshare -m sh -c 'mount --bind proj \"proj/a b/again\" && exec \"$0\" \"$@\"'");
   EXPECT_EQ(r.status, 0) << r.err;
   std::string expected = kSampleDescription;
-  const std::string file_line = "    { f_1.txt , #6 }\n";
+  const std::string file_line = "    { \"f 1.txt\" , #6 }\n";
   expected.insert(expected.find(file_line) + file_line.size(), "    again [ ]\n");
   EXPECT_EQ(r.out, expected);
 }

@@ -46,11 +46,13 @@ Arguments ReadArguments(const std::vector<std::string>& args, std::span<const Op
   long_options.reserve(options.size() + 1);
   for (std::size_t i = 0; i < options.size(); ++i) {
     const OptionName& name = options[i];
-    long_options.push_back({name.long_name, name.takes_value ? required_argument : no_argument,
-                            nullptr, kLongBase + static_cast<int>(i)});
+    const int has_arg = !name.takes_value     ? no_argument
+                        : name.value_optional ? optional_argument
+                                              : required_argument;
+    long_options.push_back({name.long_name, has_arg, nullptr, kLongBase + static_cast<int>(i)});
     if (name.short_name != 0) {
       short_options += name.short_name;
-      if (name.takes_value) short_options += ':';
+      if (name.takes_value) short_options += name.value_optional ? "::" : ":";
     }
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
@@ -100,8 +102,9 @@ Arguments ReadArguments(const std::vector<std::string>& args, std::span<const Op
     const std::size_t index = index_of(code);
     const OptionName& name = options[index];
     read.options.push_back(
-        {index, name.takes_value ? optarg : "",
-         code >= kLongBase ? LongName(name) : "-" + std::string(1, name.short_name)});
+        {index, name.takes_value && optarg != nullptr ? optarg : "",
+         code >= kLongBase ? LongName(name) : "-" + std::string(1, name.short_name),
+         read.operands.size()});
   }
   // Whatever stands after "--".
   for (int i = optind; i < argc; ++i) read.operands.emplace_back(argv[static_cast<std::size_t>(i)]);

@@ -24,6 +24,9 @@ struct OptionName {
   const char* long_name;  // without "--"
   char short_name;        // 0 when none
   bool takes_value;
+  // The value may be left out: it is then only "--name=value" or "-nvalue", and a word after
+  // the option is an operand.
+  bool value_optional = false;
 };
 
 /// One option found on the command line.
@@ -31,6 +34,7 @@ struct OptionRead {
   std::size_t index;  // into the options given to ReadArguments
   std::string value;  // empty for a flag
   std::string typed;  // "-x" or "--one-file-system" (in full, however abbreviated)
+  std::size_t operands_before = 0;  // operands that stand before it on the command line
 };
 
 struct Arguments {

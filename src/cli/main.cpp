@@ -41,7 +41,8 @@ void WarnOfSharedEvent(const TGenSettings& Settings) {
 // conetree without INPUT where there is no input.txt: perhaps no one knew to name a description.
 bool DefaultInputMissing(const CommandLine& line, const PlatformError& e) {
   std::error_code ignored;
-  return !line.InputGiven && !line.DirGiven && e.file() == line.Settings.InputName &&
+  return !line.InputGiven && !line.DirGiven && !line.ImportGiven &&
+         e.file() == line.Settings.InputName &&
          !std::filesystem::exists(line.Settings.InputName, ignored);
 }
 
@@ -57,15 +58,16 @@ RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
   };
   std::optional<WorldForStandardOutput> world;
   try {
+    const bool scanned_tree = line.DirGiven || line.ImportGiven;
     TGenSettings files = Settings;
-    if (line.DirGiven) files.InputName.clear();  // the scan's description is no file
-    CheckStandardStreams(files, !line.DirGiven && Settings.InputName == kStandardStream,
+    if (scanned_tree) files.InputName.clear();  // the scan's description is no file
+    CheckStandardStreams(files, !scanned_tree && Settings.InputName == kStandardStream,
                          Settings.OutputName == kStandardStream, closed);
     if (Settings.OutputName == kStandardStream) {
       world.emplace();
       Settings.OutputName = world->name();
     }
-    if (line.DirGiven) {
+    if (scanned_tree) {
       ScanOutput scanned = ScanOnConsole(line.Scan, line.Quiet);
       outcome.left_out = scanned.left_out;
       GenerateWorldFromText(Settings, std::move(scanned.description), reporter, &flags);
@@ -76,6 +78,11 @@ RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
     }
   } catch (const PlatformError& e) {
     report(e);
+    if (!line.EchoGiven && e.file() == kEchoFileName) {
+      std::cerr << "conetree: the echo of the description, " << kEchoFileName
+                << ", cannot be written in the working directory; --echo FILE writes it "
+                   "elsewhere, --no-echo leaves it out\n";
+    }
     if (DefaultInputMissing(line, e)) {
       std::cerr << "conetree: name a description: conetree FILE (- for standard input), or see "
                    "conetree --help\n";
@@ -125,8 +132,9 @@ RunOutcome RunGenerateCommand(const std::vector<std::string>& args, const Closed
 }
 
 int Main(const std::vector<std::string>& args, const ClosedStreams& closed) {
-  if (!args.empty() && args[0] == "scan") {
-    return ExitStatus(RunScanCommand({args.begin() + 1, args.end()}, closed));
+  if (!args.empty() && (args[0] == "scan" || args[0] == "import")) {
+    const Command command = args[0] == "scan" ? Command::kScan : Command::kImport;
+    return ExitStatus(RunScanCommand(command, {args.begin() + 1, args.end()}, closed));
   }
   return ExitStatus(RunGenerateCommand(args, closed));
 }

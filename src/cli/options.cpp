@@ -1,8 +1,11 @@
 #include "cli/options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <span>
 #include <string>
@@ -18,6 +21,7 @@ namespace {
 constexpr unsigned kInGenerate = 1;  // conetree [INPUT]
 constexpr unsigned kInScan = 2;      // conetree scan DIR
 constexpr unsigned kInDir = 4;       // conetree --dir DIR: a scan option, only beside --dir
+constexpr unsigned kInImport = 8;    // conetree import FILE, and beside conetree --import FILE
 
 // A command line being read: the record, and what is settled only once every option is in.
 struct Reading {
@@ -27,9 +31,11 @@ struct Reading {
 };
 
 struct OptionRow {
-  const char* long_name;   // without "--"
-  char short_name;         // 0 when none
-  const char* value_name;  // in the help text; null for an option that takes no value
+  const char* long_name;  // without "--"
+  char short_name;        // 0 when none
+  // In the help text; null for an option that takes no value, in brackets ("[DIR]") for one
+  // whose value may be left out.
+  const char* value_name;
   unsigned commands;       // kInGenerate, kInScan, kInDir
   // The help text: lines apart by "\n", "{}" for the default. Null: not listed, for an option
   // that the help shows in a synopsis line of its own.
@@ -102,6 +108,33 @@ std::uint64_t MaxNodes(const std::string& value) {
   return n;
 }
 
+std::uint64_t MaxDepth(const std::string& value) {
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n >= kNoMaxDepth) {
+    throw UsageError("--max-depth takes a whole number from 0 up, not '" + value + "'");
+  }
+  return n;
+}
+
+// The patterns of an --exclude-from file: one a line, empty lines skipped, a CR before the
+// line end dropped.
+std::vector<std::string> PatternsFrom(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) {
+    throw UsageError("--exclude-from cannot read '" + file + "': " + std::strerror(errno));
+  }
+  std::vector<std::string> patterns;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) patterns.push_back(line);
+  }
+  if (in.bad()) {
+    throw UsageError("--exclude-from cannot read '" + file + "': " + std::strerror(errno));
+  }
+  return patterns;
+}
+
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
 // The words of --color-scale, by LogColor.
@@ -132,6 +165,7 @@ std::span<const OptionRow> Rows() {
   using V = const std::string&;
   constexpr unsigned kGenerate = kInGenerate;
   constexpr unsigned kScanOption = kInScan | kInDir;
+  constexpr unsigned kTreeOption = kScanOption | kInImport;  // of any tree read from elsewhere
   static const OptionRow rows[] = {
       {"output", 'o', "FILE", kGenerate, "the world file (default {})",
        [](L d) { return d.Settings.OutputName; }, [](R r, V v) { r.line.Settings.OutputName = v; }},
@@ -196,6 +230,18 @@ std::span<const OptionRow> Rows() {
          }
          r.line.FormulasGiven = true;
        }},
+      {"echo", 0, "FILE", kGenerate, "write the echo of the description to FILE (default {})",
+       [](L d) { return d.Settings.EchoName; },
+       [](R r, V v) {
+         if (v.empty()) throw UsageError("--echo takes the name of the echo file");
+         r.line.Settings.EchoName = v;
+         r.line.EchoGiven = true;
+       }},
+      {"no-echo", 0, nullptr, kGenerate, "write no echo of the description", nullptr,
+       [](R r, V) {
+         r.line.Settings.EchoName.clear();
+         r.line.EchoGiven = true;
+       }},
       {"size-unit", 0, "TEXT", kGenerate,
        "word after the size in the head-up display; auto writes\n"
        "each size in B, KiB, MiB, GiB, ... instead (94.0 KiB)",
@@ -232,14 +278,22 @@ std::span<const OptionRow> Rows() {
       {"rotate-on", 0, "click|over", kGenerate, "what starts a rotation (default {})",
        [](L d) { return SensorWordOf(d.Settings.RotateEvent); },
        [](R r, V v) { r.line.Settings.RotateEvent = SensorEvent("rotate-on", v); }},
-      // The help's synopsis of --dir says what it does.
-      {"dir", 0, "DIR", kGenerate, nullptr, nullptr,
+      // The help's synopsis of --dir says what it does. Its DIR, when not joined to it by "=",
+      // is the one operand.
+      {"dir", 0, "[DIR]", kGenerate, nullptr, nullptr,
        [](R r, V v) {
          if (r.line.DirGiven) throw UsageError("only one --dir may be given");
          r.line.DirGiven = true;
          r.line.Scan.dir = v;
        }},
-      {"output", 'o', "FILE", kInScan,
+      {"import", 0, "FILE", kGenerate, nullptr, nullptr,
+       [](R r, V v) {
+         if (r.line.ImportGiven) throw UsageError("only one --import may be given");
+         if (v.empty()) throw UsageError("--import takes the name of an export");
+         r.line.ImportGiven = true;
+         r.line.Scan.export_file = v;
+       }},
+      {"output", 'o', "FILE", kInScan | kInImport,
        "write the description to FILE (default {}: standard output)",
        [](L d) { return d.DescriptionName; }, [](R r, V v) { r.line.DescriptionName = v; }},
       {"one-file-system", 'x', nullptr, kScanOption,
@@ -247,30 +301,47 @@ std::span<const OptionRow> Rows() {
        "empty",
        nullptr, [](R r, V) { r.line.Scan.walk.one_file_system = true; }},
       {"exclude", 0, "PATTERN", kScanOption,
-       "leave out every entry whose name matches the wildcard PATTERN\n"
-       "(repeatable)",
+       "leave out every entry whose name matches the wildcard PATTERN,\n"
+       "or whose path below DIR does when PATTERN holds a / (src/*.o;\n"
+       "* matches / too); repeatable",
        nullptr, [](R r, V v) { r.line.Scan.walk.excludes.push_back(v); }},
-      {"apparent-size", 0, nullptr, kScanOption, "a file's size is its length in bytes{}",
+      {"exclude-from", 0, "FILE", kScanOption, "--exclude every pattern in FILE, one a line",
+       nullptr,
+       [](R r, V v) {
+         for (std::string& pattern : PatternsFrom(v)) {
+           r.line.Scan.walk.excludes.push_back(std::move(pattern));
+         }
+       }},
+      {"exclude-caches", 0, nullptr, kScanOption, "show directories tagged by a CACHEDIR.TAG empty",
+       nullptr, [](R r, V) { r.line.Scan.walk.exclude_caches = true; }},
+      {"pseudo-file-systems", 0, nullptr, kScanOption,
+       "also scan /proc, /sys, /dev and /run, left out by default", nullptr,
+       [](R r, V) { r.line.Scan.walk.pseudo_file_systems = true; }},
+      {"apparent-size", 0, nullptr, kTreeOption, "a file's size is its length in bytes{}",
        [](L d) {
          return std::string(d.Scan.walk.size_mode == SizeMode::kApparent ? " (default)" : "");
        },
        [](R r, V) { r.line.Scan.walk.size_mode = SizeMode::kApparent; }},
-      {"disk-usage", 0, nullptr, kScanOption,
+      {"disk-usage", 0, nullptr, kTreeOption,
        "a file's size is the space allocated to it, in bytes{}",
        [](L d) {
          return std::string(d.Scan.walk.size_mode == SizeMode::kDiskUsage ? " (default)" : "");
        },
        [](R r, V) { r.line.Scan.walk.size_mode = SizeMode::kDiskUsage; }},
-      {"max-nodes", 0, "N", kScanOption,
+      {"max-nodes", 0, "N", kTreeOption,
        "write at most N entries, the fold entries counted: keep the\n"
        "largest from DIR down and fold the others of each kept directory\n"
        "into one entry _more_K_entries (default {}; 0 keeps all)",
        [](L d) { return std::to_string(d.Scan.max_nodes); },
        [](R r, V v) { r.line.Scan.max_nodes = MaxNodes(v); }},
-      {"quiet", 'q', nullptr, kInGenerate | kInScan,
+      {"max-depth", 0, "N", kTreeOption,
+       "fold everything below depth N into its directory (DIR's\n"
+       "entries are at depth 1)",
+       nullptr, [](R r, V v) { r.line.Scan.max_depth = MaxDepth(v); }},
+      {"quiet", 'q', nullptr, kInGenerate | kInScan | kInImport,
        "no progress lines and no notes, only warnings and faults", nullptr,
        [](R r, V) { r.line.Quiet = true; }},
-      {"help", 'h', nullptr, kInGenerate | kInScan, "show this text", nullptr,
+      {"help", 'h', nullptr, kInGenerate | kInScan | kInImport, "show this text", nullptr,
        [](R r, V) { r.line.action = CommandLine::Action::kHelp; }},
       {"version", 'V', nullptr, kInGenerate, "show the version", nullptr,
        [](R r, V) { r.line.action = CommandLine::Action::kVersion; }},
@@ -314,31 +385,44 @@ constexpr std::size_t kOptionColumn = 30;
 constexpr std::size_t kScanOptionColumn = 26;
 
 constexpr const char* kScanNotes =
-    R"(Symbolic links are not followed, and a file with several hard links counts once. Names
-keep their letters, digits, "." and "_"; every other byte becomes "_". Entries that cannot
-be read are reported and left out, and the exit status is then 1.
+    R"(Symbolic links are not followed, and a file with several hard links counts once. A name
+of other bytes than letters, digits, "." and "_" is written in double quotes, with \", \\,
+\n, \r and \xHH escapes. Entries that cannot be read are reported and left out, and the exit
+status is then 1.
 )";
+
+// What a scan reads when no directory is named.
+constexpr const char* kCurrentDirectory = ".";
 
 }  // namespace
 
 CommandLine ReadCommandLine(Command command, const std::vector<std::string>& args) {
-  const unsigned wanted = command == Command::kScan ? kInScan : kInGenerate | kInDir;
+  const unsigned wanted = command == Command::kScan     ? kInScan
+                          : command == Command::kImport ? kInImport
+                                                        : kInGenerate | kInDir | kInImport;
   std::vector<const OptionRow*> rows;
   std::vector<OptionName> names;
   for (const OptionRow& row : Rows()) {
     if ((row.commands & wanted) == 0) continue;
     rows.push_back(&row);
-    names.push_back({row.long_name, row.short_name, row.value_name != nullptr});
+    names.push_back({row.long_name, row.short_name, row.value_name != nullptr,
+                     row.value_name != nullptr && row.value_name[0] == '['});
   }
   const Arguments read = ReadArguments(args, names);
 
   Reading reading;
-  std::string first_scan_option;  // of conetree, which needs --dir
+  // Of conetree: the first option that needs --dir or --import, and the first that needs --dir.
+  const OptionRead* first_tree_option = nullptr;
+  const OptionRead* first_walk_option = nullptr;
+  std::size_t dir_operand = 0;  // the operand after --dir, its DIR when not joined by "="
   for (const OptionRead& option : read.options) {
     const OptionRow& row = *rows[option.index];
-    if (command == Command::kGenerate && (row.commands & kInGenerate) == 0 &&
-        first_scan_option.empty()) {
-      first_scan_option = option.typed;
+    if (std::string_view(row.long_name) == "dir") dir_operand = option.operands_before;
+    if (command == Command::kGenerate && (row.commands & kInGenerate) == 0) {
+      if (first_tree_option == nullptr) first_tree_option = &option;
+      if ((row.commands & kInImport) == 0 && first_walk_option == nullptr) {
+        first_walk_option = &option;
+      }
     }
     row.apply(reading, option.value);
   }
@@ -352,24 +436,44 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   }
   if (line.action != CommandLine::Action::kRun) return line;
 
-  const std::vector<std::string>& operands = read.operands;
+  std::vector<std::string> operands = read.operands;
+  if (command == Command::kImport) {
+    if (operands.empty()) throw UsageError("the export FILE is missing");
+    if (operands.size() > 1) {
+      throw UsageError("only one FILE may be given, not '" + operands[1] + "'");
+    }
+    line.Scan.export_file = operands.front();
+    return line;
+  }
   if (command == Command::kScan) {
-    if (operands.empty()) throw UsageError("the directory DIR is missing");
     if (operands.size() > 1) {
       throw UsageError("only one DIR may be given, not '" + operands[1] + "'");
     }
-    line.Scan.dir = operands.front();
+    line.Scan.dir = operands.empty() ? kCurrentDirectory : operands.front();
     return line;
+  }
+  if (line.DirGiven && line.Scan.dir.empty()) {  // --dir without "=DIR": DIR is the operand
+    line.Scan.dir = kCurrentDirectory;
+    if (dir_operand < operands.size()) {
+      line.Scan.dir = operands[dir_operand];
+      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(dir_operand));
+    }
   }
   if (operands.size() > 1) {
     throw UsageError("only one description file may be given, not '" + operands[1] + "'");
   }
-  if (!first_scan_option.empty() && !line.DirGiven) {
-    throw UsageError(first_scan_option + " needs --dir DIR");
+  if (line.DirGiven && line.ImportGiven) throw UsageError("--dir and --import exclude each other");
+  if (line.ImportGiven && first_walk_option != nullptr) {
+    throw UsageError(first_walk_option->typed + " needs --dir DIR, not --import");
+  }
+  if (first_tree_option != nullptr && !line.DirGiven && !line.ImportGiven) {
+    throw UsageError(first_tree_option->typed + " needs --dir DIR" +
+                     (first_walk_option == first_tree_option ? "" : " or --import FILE"));
   }
   if (!operands.empty()) {
-    if (line.DirGiven) {
-      throw UsageError("--dir takes the place of the description file '" + operands.front() + "'");
+    if (line.DirGiven || line.ImportGiven) {
+      throw UsageError(std::string(line.DirGiven ? "--dir" : "--import") +
+                       " takes the place of the description file '" + operands.front() + "'");
     }
     line.Settings.InputName = operands.front();
     line.InputGiven = true;
@@ -380,16 +484,29 @@ CommandLine ReadCommandLine(Command command, const std::vector<std::string>& arg
   }
   // A real folder is big and uneven: unless told otherwise, keep its siblings apart and show
   // where its bytes are.
-  if (line.DirGiven && !line.FormulasGiven) ApplyLayout(FolderLayout(), line.Settings);
+  if ((line.DirGiven || line.ImportGiven) && !line.FormulasGiven) {
+    ApplyLayout(FolderLayout(), line.Settings);
+  }
   return line;
 }
 
 std::string UsageText(Command command) {
   const CommandLine defaults;
+  if (command == Command::kImport) {
+    return R"(Usage: conetree import FILE [-o FILE] [OPTIONS]
+Writes the tree description of the tree that ncdu or gdu exported to FILE (ncdu -o FILE,
+gdu -o FILE; format 1.x), one entry per line, to standard output or -o's FILE, as
+conetree scan writes that of a directory.
+
+)" + OptionHelp(kInImport, 0, kScanOptionColumn) +
+           "\nExit status: 0 success, 3 FILE could not be read or imported, 64 a bad command "
+           "line.\n";
+  }
   if (command == Command::kScan) {
-    return R"(Usage: conetree scan DIR [-o FILE] [SCAN OPTIONS]
-Writes the tree description of the directory DIR, one entry per line, to standard output or
-FILE. The root is named after DIR's last component, and each file carries its size.
+    return R"(Usage: conetree scan [DIR] [-o FILE] [SCAN OPTIONS]
+Writes the tree description of the directory DIR (default: the working directory), one entry
+per line, to standard output or FILE. The root is named after DIR's last component, and each
+file carries its size.
 
 )" + OptionHelp(kInScan, 0, kScanOptionColumn) +
            kScanNotes +
@@ -399,8 +516,8 @@ FILE. The root is named after DIR's last component, and each file carries its si
   return "Usage: conetree [OPTIONS] [INPUT]\n"
          "Writes a VRML 2.0 cone tree world from the tree description INPUT (default " +
          defaults.Settings.InputName + ").\nThe echo of the description goes to " + kEchoFileName +
-         " in the working directory. INPUT - reads\n"
-         "standard input, and -o - writes the world to standard output.\n\n" +
+         " in the working directory (--echo,\n--no-echo). INPUT - reads standard input, and "
+         "-o - writes the world to standard output.\n\n" +
          OptionHelp(kInGenerate, 0, kOptionColumn) +
          R"(
 In a formula, #1 is the level of the node, #2 its number of children and #3 the index of
@@ -414,8 +531,11 @@ Exit status: 0 success, 1 a faulty formula or a missing include file, 2 a faulty
 description, 3 a file or arithmetic failure, 64 a bad command line.
 
 Scanning a real directory instead of reading a description:
-  conetree --dir DIR [SCAN OPTIONS] [OPTIONS]   scan DIR and generate its world
-  conetree scan DIR [-o FILE] [SCAN OPTIONS]    write the description of DIR
+  conetree --dir [DIR] [SCAN OPTIONS] [OPTIONS] scan DIR (default .), generate its world
+  conetree scan [DIR] [-o FILE] [SCAN OPTIONS]  write the description of DIR (default .)
+  conetree --import FILE [OPTIONS]              the same for an export of ncdu or gdu
+  conetree import FILE [-o FILE]                (ncdu -o FILE, gdu -o FILE), with
+                                                --max-nodes, --max-depth and the sizes
 Scan options:
 )" + OptionHelp(kInDir, kInGenerate, kScanOptionColumn) +
          kScanNotes +

@@ -18,8 +18,13 @@ using Args = std::vector<std::string>;
 
 // The reader on its own, with a few options of each kind.
 constexpr OptionName kTestOptions[] = {
-    {"output", 'o', true},       {"quiet", 'q', false},    {"one-file-system", 'x', false},
-    {"no-background", 0, false}, {"no-dispose", 0, false}, {"node-inc", 0, true},
+    {"output", 'o', true, false},
+    {"quiet", 'q', false, false},
+    {"one-file-system", 'x', false, false},
+    {"no-background", 0, false, false},
+    {"no-dispose", 0, false, false},
+    {"node-inc", 0, true, false},
+    {"dir", 'd', true, true},
 };
 
 // What the reader read, as "typed=value ..." for the options and "[operand] ..." after them.
@@ -57,6 +62,11 @@ TEST(ReadArgumentsTest, ReadsEveryWayOfWritingAnOption) {
       {{""}, " []"},
       {{"-q", "--", "-x", "--output"}, "-q [-x] [--output]"},
       {{"a", "--", "--", "b"}, " [a] [--] [b]"},
+      // A value that may be left out is joined to its option, or there is none.
+      {{"--dir"}, "--dir="},
+      {{"--dir=p"}, "--dir=p"},
+      {{"--dir", "p"}, "--dir= [p]"},
+      {{"-dp", "-d", "q"}, "-d=p -d= [q]"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.args), c.read) << testing::PrintToString(c.args);
@@ -211,6 +221,43 @@ TEST(ReadCommandLineTest, EveryOptionSetsItsField) {
        [](auto& l) { return l.Scan.walk.size_mode == SizeMode::kApparent; }},
       {scan, {"proj", "--max-nodes", "0"}, [](auto& l) { return l.Scan.max_nodes == 0; }},
       {scan, {"--", "-proj"}, [](auto& l) { return l.Scan.dir == "-proj"; }},
+      {Command::kImport,
+       {"e.json", "--disk-usage", "--max-depth", "3", "-o", "d.txt"},
+       [](auto& l) {
+         return l.Scan.export_file == "e.json" && l.Scan.walk.size_mode == SizeMode::kDiskUsage &&
+                l.Scan.max_depth == 3 && l.DescriptionName == "d.txt";
+       }},
+      {g,
+       {"--import", "e.json", "--max-nodes", "5"},
+       [](auto& l) {
+         return l.ImportGiven && !l.DirGiven && l.Scan.export_file == "e.json" &&
+                l.Scan.max_nodes == 5 && LayoutOf(l.Settings) == &FolderLayout();
+       }},
+      {g, {}, [](auto& l) { return l.Settings.EchoName == "debug.txt" && !l.EchoGiven; }},
+      {g,
+       {"--echo", "e.txt"},
+       [](auto& l) { return l.Settings.EchoName == "e.txt" && l.EchoGiven; }},
+      {g, {"--echo=e.txt", "--no-echo"}, [](auto& l) { return l.Settings.EchoName.empty(); }},
+      // No DIR: the working directory, for scan and --dir alike.
+      {scan, {}, [](auto& l) { return l.Scan.dir == "."; }},
+      {scan, {"-q"}, [](auto& l) { return l.Scan.dir == "." && l.Quiet; }},
+      {g, {"--dir"}, [](auto& l) { return l.DirGiven && l.Scan.dir == "." && !l.InputGiven; }},
+      {g,
+       {"--dir", "-x"},
+       [](auto& l) { return l.Scan.dir == "." && l.Scan.walk.one_file_system; }},
+      {scan,
+       {"--exclude-from", "/dev/null", "--exclude-caches", "--pseudo-file-systems", "--max-depth",
+        "2"},
+       [](auto& l) {
+         return l.Scan.walk.excludes.empty() && l.Scan.walk.exclude_caches &&
+                l.Scan.walk.pseudo_file_systems && l.Scan.max_depth == 2;
+       }},
+      {scan,
+       {},
+       [](auto& l) {
+         return !l.Scan.walk.exclude_caches && !l.Scan.walk.pseudo_file_systems &&
+                l.Scan.max_depth == kNoMaxDepth;
+       }},
   };
   for (const FieldCase& c : cases) {
     EXPECT_TRUE(c.check(ReadCommandLine(c.command, c.args))) << testing::PrintToString(c.args);
@@ -314,7 +361,7 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
        {"--html", "p.html", "-o", "-"},
        "--html needs the world in a file, not on standard output"},
       {g, {"-x"}, "-x needs --dir DIR"},
-      {g, {"--max-nodes", "3", "input.txt"}, "--max-nodes needs --dir DIR"},
+      {g, {"--max-nodes", "3", "input.txt"}, "--max-nodes needs --dir DIR or --import FILE"},
       {g, {"--exclude=*.o"}, "--exclude needs --dir DIR"},
       {g,
        {"--dir", "proj", "desc.txt"},
@@ -325,8 +372,25 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
       {g,
        {"--dir", "proj", "--max-nodes", "-1"},
        "--max-nodes takes a whole number from 0 to 4294967295, not '-1'"},
-      {scan, {}, "the directory DIR is missing"},
-      {scan, {"-q"}, "the directory DIR is missing"},
+      {g, {"--dir", "a", "b"}, "--dir takes the place of the description file 'b'"},
+      {g, {"a", "--dir"}, "--dir takes the place of the description file 'a'"},
+      {g, {"--dir=a", "b"}, "--dir takes the place of the description file 'b'"},
+      {Command::kImport, {}, "the export FILE is missing"},
+      {Command::kImport, {"a.json", "b.json"}, "only one FILE may be given, not 'b.json'"},
+      {Command::kImport, {"a.json", "-x"}, "unknown option '-x'"},
+      {g, {"--import", "a.json", "-x"}, "-x needs --dir DIR, not --import"},
+      {g, {"--import", "a.json", "--dir", "d"}, "--dir and --import exclude each other"},
+      {g,
+       {"--import", "a.json", "d.txt"},
+       "--import takes the place of the description file 'd.txt'"},
+      {g, {"--import="}, "--import takes the name of an export"},
+      {g, {"--echo="}, "--echo takes the name of the echo file"},
+      {g, {"-x", "--max-nodes", "1"}, "-x needs --dir DIR"},
+      {scan, {"--max-depth", "-1"}, "--max-depth takes a whole number from 0 up, not '-1'"},
+      {scan, {"--max-depth", "x"}, "--max-depth takes a whole number from 0 up, not 'x'"},
+      {scan,
+       {"--exclude-from", "/nonexistent/patterns"},
+       "--exclude-from cannot read '/nonexistent/patterns': No such file or directory"},
       {scan, {"proj", "other"}, "only one DIR may be given, not 'other'"},
       {scan, {"proj", "--bogus"}, "unknown option '--bogus'"},
       {scan, {"proj", "--hud"}, "unknown option '--hud'"},
@@ -400,10 +464,10 @@ TEST(UsageTextTest, ShowsTheDefaultsOfDefaultSettings) {
 // Every option the help lists is read, under the name and with the value it shows.
 TEST(UsageTextTest, ListsOptionsThatAreRead) {
   const std::map<std::string, std::string> values = {
-      {"FILE", "f"},      {"PAGE", "p.html"}, {"EXPR", "1"},        {"NAME", "classic"},
-      {"TEXT", "t"},      {"N", "10"},        {"RRGGBB", "FFFFFF"}, {"click|over", "over"},
-      {"PATTERN", "*.o"}, {"SCALE", "log"}};
-  for (Command command : {Command::kGenerate, Command::kScan}) {
+      {"FILE", "/dev/null"}, {"PAGE", "p.html"}, {"EXPR", "1"},        {"NAME", "classic"},
+      {"TEXT", "t"},         {"N", "10"},        {"RRGGBB", "FFFFFF"}, {"click|over", "over"},
+      {"PATTERN", "*.o"},    {"SCALE", "log"}};
+  for (Command command : {Command::kGenerate, Command::kScan, Command::kImport}) {
     std::istringstream help(UsageText(command));
     int listed = 0;
     for (std::string line; std::getline(help, line);) {
@@ -425,8 +489,8 @@ TEST(UsageTextTest, ListsOptionsThatAreRead) {
       for (const std::string& name : names) {
         Args args = {name};
         if (!value.empty()) args.push_back(value);
-        // The scan options of conetree go with --dir; scan needs its DIR.
-        if (command == Command::kScan) {
+        // The scan options of conetree go with --dir; import needs its FILE.
+        if (command != Command::kGenerate) {
           args.push_back("d");
         } else {
           args.insert(args.end(), {"--dir", "d"});
@@ -435,7 +499,7 @@ TEST(UsageTextTest, ListsOptionsThatAreRead) {
         ++listed;
       }
     }
-    EXPECT_GE(listed, command == Command::kScan ? 12 : 39);
+    EXPECT_GE(listed, command == Command::kGenerate ? 39 : command == Command::kScan ? 12 : 9);
   }
 }
 
@@ -453,7 +517,7 @@ TEST(UsageTextTest, KeepsTheNotes) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   const std::string scan = UsageText(Command::kScan);
-  EXPECT_TRUE(scan.starts_with("Usage: conetree scan DIR [-o FILE] [SCAN OPTIONS]\n"));
+  EXPECT_TRUE(scan.starts_with("Usage: conetree scan [DIR] [-o FILE] [SCAN OPTIONS]\n"));
   EXPECT_TRUE(
       scan.ends_with("\n\nExit status: 0 success, 1 entries left out, 3 DIR or FILE "
                      "failed, 64 a bad command line.\n"));

@@ -64,16 +64,18 @@ class ScanConsole {
 
 }  // namespace
 
-RunOutcome RunScanCommand(const std::vector<std::string>& args, const ClosedStreams& closed) {
+RunOutcome RunScanCommand(Command command, const std::vector<std::string>& args,
+                          const ClosedStreams& closed) {
+  const char* word = command == Command::kImport ? "import" : "scan";
   CommandLine line;
   try {
-    line = ReadCommandLine(Command::kScan, args);
+    line = ReadCommandLine(command, args);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "conetree scan: %s\nTry 'conetree scan --help'.\n", e.what());
+    std::fprintf(stderr, "conetree %s: %s\nTry 'conetree %s --help'.\n", word, e.what(), word);
     return {.usage_error = true};
   }
   if (line.action == CommandLine::Action::kHelp) {
-    std::fputs(UsageText(Command::kScan).c_str(), stdout);
+    std::fputs(UsageText(command).c_str(), stdout);
     return {};
   }
   try {
@@ -112,13 +114,16 @@ ScanOutput ScanOnConsole(const ScanOptions& options, bool quiet) {
   ScanOutput output = ScanToDescription(scan);
   console.ClearProgress();
   if (output.stats.folded_entries > 0 && !quiet) {
+    std::string limits = "--max-nodes " + std::to_string(options.max_nodes);
+    if (options.max_depth != kNoMaxDepth) {
+      limits += ", --max-depth " + std::to_string(options.max_depth);
+    }
     std::fprintf(stderr,
                  "conetree: %llu of %llu entries folded into %llu _more_K_entries entries "
-                 "(--max-nodes %llu); --max-nodes 0 keeps them all\n",
+                 "(%s); --max-nodes 0 keeps them all\n",
                  static_cast<unsigned long long>(output.stats.folded_entries),
                  static_cast<unsigned long long>(output.entries),
-                 static_cast<unsigned long long>(output.stats.fold_entries),
-                 static_cast<unsigned long long>(options.max_nodes));
+                 static_cast<unsigned long long>(output.stats.fold_entries), limits.c_str());
   }
   return output;
 }

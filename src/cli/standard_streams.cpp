@@ -32,7 +32,7 @@ void RequireNotFile(int fd, const char* stream, const std::string& name, const s
 void RequireNoRunFile(int fd, const char* stream, const TGenSettings& Settings, bool reads_input,
                       bool writes_output) {
   if (!reads_input) RequireNotFile(fd, stream, Settings.InputName, "the description");
-  RequireNotFile(fd, stream, kEchoFileName, "the echo file");
+  RequireNotFile(fd, stream, Settings.EchoName, "the echo file");
   if (!writes_output) RequireNotFile(fd, stream, Settings.OutputName, "the world");
   RequireNotFile(fd, stream, Settings.WebPageName, "the web page");
 }

@@ -12,6 +12,9 @@ namespace quorbel {
 
 namespace {
 
+// Where the echo goes when there is none: the parser echoes all the same.
+constexpr const char* kNoEchoDevice = "/dev/null";
+
 // Fails when the files named `a` (called `what_a`) and `b` are one file.
 void RequireDistinct(const std::string& what_a, const std::string& a, const std::string& what_b,
                      const std::string& b) {
@@ -24,10 +27,13 @@ void RequireDistinct(const std::string& what_a, const std::string& a, const std:
 }  // namespace
 
 void CheckDistinctFiles(const TGenSettings& Settings, bool description_is_file) {
-  const std::string echo = kEchoFileName;
+  const std::string& echo = Settings.EchoName;
+  if (description_is_file) {
+    RequireDistinct("The description", Settings.InputName, "the world", Settings.OutputName);
+  }
+  if (echo.empty()) return;
   if (description_is_file) {
     RequireDistinct("The description", Settings.InputName, "the echo file", echo);
-    RequireDistinct("The description", Settings.InputName, "the world", Settings.OutputName);
   }
   RequireDistinct("The world", Settings.OutputName, "the echo file", echo);
   // Written through, a link would put the echo wherever it leads: on the world, on the
@@ -48,11 +54,16 @@ void OpenReader(const TGenSettings& Settings, ReaderFiles& files, TreeModel& tre
   } else {
     files.InputFile.emplace(TextReader::InMemory{}, std::move(*description));
   }
-  // O_NOFOLLOW: a link made since the check above is refused all the same.
-  const int echo =
-      ::open(kEchoFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (echo < 0) throw PlatformError::FromErrno(kEchoFileName, errno);
-  files.EchoFile.emplace(echo, std::string(kEchoFileName));
+  if (Settings.EchoName.empty()) {
+    files.EchoFile.emplace(std::string(kNoEchoDevice));
+  } else {
+    // O_NOFOLLOW: a link made since the check above is refused all the same.
+    const std::string& name = Settings.EchoName;
+    const int echo = ::open(NativeName(name).c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (echo < 0) throw PlatformError::FromErrno(name, errno);
+    files.EchoFile.emplace(echo, name);
+  }
   tree.Reset();
 }
 

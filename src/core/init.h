@@ -16,8 +16,8 @@ struct ReaderFiles {
 };
 
 /// Fails with PlatformError when two of the run's files, the description (when it is a file),
-/// the echo "debug.txt" and the world, are one file: writing one would destroy the other; and
-/// when "debug.txt" is a symbolic link, which the echo would write through.
+/// the echo Settings.EchoName (when there is one) and the world, are one file: writing one
+/// would destroy the other; and when the echo is a symbolic link, which it would write through.
 void CheckDistinctFiles(const TGenSettings& Settings, bool description_is_file);
 
 /// First CheckDistinctFiles, so that nothing is created when it fails. Then opens the

@@ -45,4 +45,40 @@ std::string SizeText(std::int64_t bytes, std::string_view unit) {
   return std::to_string(bytes) + " " + std::string(unit);
 }
 
+bool IsPlainName(std::string_view name) {
+  for (const char c : name) {
+    if (!IsIdentifierByte(static_cast<unsigned char>(c))) return false;
+  }
+  return !name.empty();
+}
+
+std::string QuotedName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (byte == 0) {
+      // No name on a disk holds it, and the reader takes none: an imported one reads as "_".
+      quoted += '_';
+    } else if (byte < 0x20 || byte == 0x7F) {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace quorbel

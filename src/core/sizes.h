@@ -29,12 +29,22 @@ inline constexpr std::string_view kAutoSizeUnit = "auto";
 /// else the bytes, a blank and the unit as it stands ("30 KB", and "30 " for no unit).
 std::string SizeText(std::int64_t bytes, std::string_view unit);
 
-/// The alphabet of a description's names: letters, digits, "." and "_". The scanner reads
-/// names of these bytes; a scanned folder's names keep them and turn every other byte into "_".
+/// The alphabet of a description's plain names: letters, digits, "." and "_". Any other name
+/// is written in double quotes (QuotedName).
 constexpr bool IsIdentifierByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '_';
 }
+
+/// Whether a description can write `name` as it stands: one or more bytes of the plain
+/// alphabet.
+bool IsPlainName(std::string_view name);
+
+/// `name` in double quotes as the description reader reads it back: "\"", "\\", "\n" and
+/// "\r" for the quote, the backslash and the line ends, "\xHH" for the other control bytes
+/// (the byte 26 would end the text), every other byte as it is; a byte 0, which no name on a
+/// disk holds and no description can, as "_".
+std::string QuotedName(std::string_view name);
 
 }  // namespace quorbel
 

@@ -36,6 +36,7 @@ TGenSettings DefaultSettings() {
   s.ToggleEvent = "isActive";
   s.HudEvent = "isOver";
   s.RotateEvent = "isActive";
+  s.EchoName = kEchoFileName;
   return s;
 }
 

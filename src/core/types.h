@@ -52,6 +52,9 @@ struct TGenSettings {
   std::string HudEvent;
   std::string RotateEvent;
   std::string WebPageName;  // the HTML page showing the world beside it; empty: no page
+  // The echo of the description as read, kEchoFileName unless the command line names another;
+  // empty: no echo.
+  std::string EchoName;
 };
 
 /// The design values of the window's controls: the defaults of every run, for the window and

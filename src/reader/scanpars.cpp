@@ -15,7 +15,7 @@ namespace quorbel {
 namespace {
 
 // kLineEnd is the 10 that NextChar delivers for every line end.
-enum CharClass : std::uint8_t { kOther, kBlank, kLineEnd, kSign, kIdent, kHash, kEnd };
+enum CharClass : std::uint8_t { kOther, kBlank, kLineEnd, kSign, kIdent, kHash, kQuote, kEnd };
 
 struct CharTable {
   CharClass cls[256];
@@ -33,6 +33,7 @@ struct CharTable {
       if (IsIdentifierByte(static_cast<unsigned char>(c))) cls[c] = kIdent;
     }
     cls[int{'#'}] = kHash;
+    cls[int{'"'}] = kQuote;
     const struct {
       char c;
       TTokenKind kind;
@@ -92,6 +93,17 @@ std::size_t RunOfBlanks(std::string_view text) {
 // The most digits that a number can have without passing the largest size, whatever they are.
 constexpr std::int64_t kDigitsSafe = 18;
 static_assert(999'999'999'999'999'999 <= kMaxSize);
+
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+constexpr const char* kNameNotClosed = "Name not closed by '\"' on its line.";
+constexpr const char* kBadEscape = "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.";
 
 // A decimal number right-aligned in a field of `width` blanks.
 std::string Padded(std::int64_t value, int width) {
@@ -219,6 +231,47 @@ void Scanner::ReportScanError(const char* line2) {
   throw DescriptionError{};
 }
 
+void Scanner::ReadQuotedName() {
+  TokenKind = TTokenKind::idsym;
+  TokenText.clear();
+  for (NextChar(); CurrentChar != '"'; NextChar()) {
+    if (CurrentChar == '\n' || CurrentChar == 0) ReportScanError(kNameNotClosed);
+    if (CurrentChar != '\\') {
+      TokenText.push_back(static_cast<char>(CurrentChar));
+      continue;
+    }
+    NextChar();
+    switch (CurrentChar) {
+      case '"':
+      case '\\':
+        TokenText.push_back(static_cast<char>(CurrentChar));
+        break;
+      case 'n':
+        TokenText.push_back('\n');
+        break;
+      case 'r':
+        TokenText.push_back('\r');
+        break;
+      case 'x': {
+        // Two hex digits: the byte 26, which would end the text, and other control bytes.
+        int byte = 0;
+        for (int k = 0; k < 2; ++k) {
+          NextChar();
+          const int digit = HexDigitValue(CurrentChar);
+          if (digit < 0) ReportScanError(kBadEscape);
+          byte = byte * 16 + digit;
+        }
+        if (byte == 0) ReportScanError(kBadEscape);  // no name holds the byte 0
+        TokenText.push_back(static_cast<char>(byte));
+        break;
+      }
+      default:
+        ReportScanError(kBadEscape);
+    }
+  }
+  NextChar();
+}
+
 void Scanner::NextToken() {
   for (;;) {
     const CharClass cls = ClassOf(CurrentChar);
@@ -239,6 +292,9 @@ void Scanner::NextToken() {
       return;
     case kHash:
       ScanNumber();
+      return;
+    case kQuote:
+      ReadQuotedName();
       return;
     case kEnd:
       TokenKind = TTokenKind::eofsym;

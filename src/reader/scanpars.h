@@ -4,6 +4,10 @@
 //   description = directory ";" <one more token>
 //   directory   = identifier "[" { directory | file } "]"
 //   file        = "{" identifier [ "," number ] "}"
+//
+// An identifier is a run of letters, digits, "." and "_", or a name in double quotes that holds
+// any bytes but the quote, the backslash and line ends, written \" \\ \n \r, and any byte
+// but 0 written \xHH (the byte 26 must be: it would end the text).
 #ifndef QUORBEL_READER_SCANPARS_H_
 #define QUORBEL_READER_SCANPARS_H_
 
@@ -86,6 +90,8 @@ class Scanner {
   void ScanNumber();
   // Adds the digit `c` to TokenValue; a value beyond the largest size is a scanning error.
   void AddDigit(int c);
+  // Reads the name that the quote in CurrentChar opens, up to its closing quote.
+  void ReadQuotedName();
   [[noreturn]] void ReportScanError(const char* line2);
 
   TextReader& input_;

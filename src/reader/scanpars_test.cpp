@@ -107,6 +107,14 @@ TEST(ParseDescriptionTest, EdgeCasesOfTheTree) {
         {kFile, "a", 0, INT64_MAX},
         {kFile, "b", 0, 1}},
        INT64_MAX},
+      // Quoted names hold any bytes; a quoted plain name is the same name.
+      {"\"c++\" [ { \"a b-c\" , #1 } { \"root\" } ] ;",
+       {{kDirectory, "c++", 2, 1}, {kFile, "a b-c", 0, 1}, {kFile, "root", 0, 0}},
+       1},
+      {"\"\"[{\"\\\"\\\\\\n\\r\\x1a\\xfF\"}{\"\xc3\xa9{};#\"}];",
+       {{kDirectory, "", 2, 0}, {kFile, "\"\\\n\r\x1a\xff", 0, 0}, {kFile, "\xc3\xa9{};#", 0, 0}},
+       0},
+      {"r[\"x\"[]];", {{kDirectory, "r", 1, 0}, {kDirectory, "x", 0, 0}}, 0},
   };
   for (const auto& c : cases) {
     TreeModel tree;
@@ -126,6 +134,7 @@ TEST(ParseDescriptionTest, ReadsOneTokenAfterTheSemicolonAndNoMore) {
       {"r [ ] ;", "r [ ] ;"},
       {"r [ ] ;]x", "r [ ] ;]x"},
       {"r [ ] ;\x1a garbage", "r [ ] ;"},
+      {"r [ ] ; \"a b\"cd", "r [ ] ; \"a b\"c"},
   };
   for (const auto& c : cases) {
     TreeModel tree;
@@ -166,6 +175,18 @@ TEST(ParseDescriptionTest, ReportsDescriptionErrorsWithTheirPositions) {
          for (int i = 0; i < 1200; ++i) e += "\r\n";
          return e + std::string(1000, ' ') + "?";
        }()},
+      {"name open at line end", "r [ { \"a\r\nb\" } ] ;",
+       "Scanning error, position   0 of line    2", "Name not closed by '\"' on its line.",
+       "r [ { \"a\r\n"},
+      {"name open at the end", "r [ { \"a\x1a\" } ] ;", "Scanning error, position   8 of line    1",
+       "Name not closed by '\"' on its line.", "r [ { \"a"},
+      {"unknown escape", "r [ { \"a\\t\" } ] ;", "Scanning error, position  10 of line    1",
+       "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.", "r [ { \"a\\t"},
+      {"hex escape of one digit", "r [ { \"\\x4\" } ] ;",
+       "Scanning error, position  11 of line    1",
+       "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.", "r [ { \"\\x4\""},
+      {"escape of the byte 0", "r [ { \"\\x00\" } ] ;", "Scanning error, position  11 of line    1",
+       "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.", "r [ { \"\\x00"},
       // Syntax errors: the position is that of the look-ahead after the unexpected token.
       {"empty file", "", "Error against context free grammar, position 0 of line 1",
        "\"idsym\" expected", ""},

@@ -44,7 +44,11 @@ class DescriptionWriter {
     for (std::size_t i = std::min(depth, kMaxIndentLevels); i > 0; --i) out_.Write("  ");
   }
   void WriteName(std::string_view name) {
-    for (char c : name) out_.Put(IsIdentifierByte(static_cast<unsigned char>(c)) ? c : '_');
+    if (IsPlainName(name)) {
+      out_.Write(name);
+    } else {
+      out_.Write(QuotedName(name));
+    }
   }
 
   TextWriter& out_;
@@ -52,19 +56,16 @@ class DescriptionWriter {
 
 }  // namespace
 
-std::string MapName(std::string_view name) {
-  std::string mapped(name);
-  for (char& c : mapped) {
-    if (!IsIdentifierByte(static_cast<unsigned char>(c))) c = '_';
-  }
-  return mapped;
+std::string DescriptionName(std::string_view name) {
+  return IsPlainName(name) ? std::string(name) : QuotedName(name);
 }
 
 std::string FoldName(std::uint64_t count) { return "_more_" + std::to_string(count) + "_entries"; }
 
-FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes) {
+FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes, std::uint64_t max_depth) {
   FoldPlan plan;
-  if (max_nodes == 0 || tree.EntryCount() <= max_nodes) return plan;
+  if (max_nodes == 0) max_nodes = std::numeric_limits<std::uint64_t>::max();
+  if (tree.EntryCount() <= max_nodes && max_depth == kNoMaxDepth) return plan;
   plan.keep_all_ = false;
   plan.kept_.assign(tree.IndexLimit(), false);
 
@@ -72,6 +73,7 @@ FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes) {
     std::int64_t size;
     DirTree::Index index;
     DirTree::Index parent;
+    std::uint64_t depth;
     // The queue's top is the largest; among equals, the lowest index.
     bool operator<(const Candidate& other) const {
       return size != other.size ? size < other.size : index > other.index;
@@ -82,18 +84,19 @@ FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes) {
   // still has children left out.
   std::uint64_t written = 0;
   std::vector<std::uint32_t> left_out(tree.IndexLimit(), 0);  // children of kept directories
-  auto keep = [&](DirTree::Index i) {
+  auto keep = [&](DirTree::Index i, std::uint64_t depth) {
     plan.kept_[i] = true;
     ++written;
     if (!tree.IsDirectory(i) || tree.ChildCount(i) == 0) return;
     left_out[i] = tree.ChildCount(i);
     ++written;  // its fold entry, until every child is kept
+    if (depth >= max_depth) return;
     const DirTree::Index first = tree.FirstChild(i);
     for (std::uint32_t k = 0; k < tree.ChildCount(i); ++k) {
-      candidates.push({tree.Size(first + k), first + k, i});
+      candidates.push({tree.Size(first + k), first + k, i, depth + 1});
     }
   };
-  keep(DirTree::kRoot);
+  keep(DirTree::kRoot, 0);
   // Even when the count is reached, the last child left out of a directory still fits: it
   // takes the place of the fold entry.
   while (!candidates.empty()) {
@@ -105,7 +108,7 @@ FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes) {
     const bool closes_fold = left_out[next.parent] == 1;
     if (written + 1 + opens_fold - closes_fold > max_nodes) continue;
     if (--left_out[next.parent] == 0) --written;
-    keep(next.index);
+    keep(next.index, next.depth);
   }
   return plan;
 }
@@ -170,10 +173,12 @@ DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, Tex
   return stats;
 }
 
-std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes, DescriptionStats* stats) {
+std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes, DescriptionStats* stats,
+                            std::uint64_t max_depth) {
   std::string text;
   TextWriter out(&text);
-  const DescriptionStats written = WriteDescription(tree, FoldTree(tree, max_nodes), out);
+  const DescriptionStats written =
+      WriteDescription(tree, FoldTree(tree, max_nodes, max_depth), out);
   out.Close();
   if (stats != nullptr) *stats = written;
   return text;

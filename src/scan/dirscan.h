@@ -1,5 +1,5 @@
-// The description of a scanned directory tree: names mapped into the identifier alphabet, big
-// trees folded to a number of nodes that a viewer can show, one entry per line.
+// The description of a scanned directory tree: real names, quoted where the plain alphabet does
+// not suffice, big trees folded to a number of nodes that a viewer can show, one entry per line.
 #ifndef QUORBEL_SCAN_DIRSCAN_H_
 #define QUORBEL_SCAN_DIRSCAN_H_
 
@@ -13,9 +13,9 @@
 
 namespace quorbel {
 
-/// `name` as an identifier of the description: every byte other than a letter, a digit, "." or
-/// "_" becomes "_". A name is never empty, so neither is the result.
-std::string MapName(std::string_view name);
+/// `name` as the description writes it: as it stands when it is plain (IsPlainName), else
+/// quoted (QuotedName), so that the reader gives back its bytes.
+std::string DescriptionName(std::string_view name);
 
 /// Which entries of a tree a description shows. Built by FoldTree.
 class FoldPlan {
@@ -27,18 +27,24 @@ class FoldPlan {
   bool keeps_all() const { return keep_all_; }
 
  private:
-  friend FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes);
+  friend FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes, std::uint64_t max_depth);
   bool keep_all_ = true;
   std::vector<bool> kept_;
 };
 
+/// No depth limit for FoldTree.
+constexpr std::uint64_t kNoMaxDepth = UINT64_MAX;
+
 /// Folds `tree` so that its description holds at most `max_nodes` entries, the root and the
-/// fold entries counted (but never fewer than the root and its fold entry); 0 keeps all. From
+/// fold entries counted (but never fewer than the root and its fold entry); 0 keeps all. No
+/// entry deeper than `max_depth` is kept (the root's children are at depth 1), so that a
+/// directory at that depth holds all it has in its fold entry. From
 /// the root on, the largest entry (a directory by its total) among the children of the
 /// directories kept so far is kept next, ties going to the entry that comes first in the tree;
 /// an entry that would take the count beyond `max_nodes` is passed over. Every entry of a kept
 /// directory that is not kept goes into that directory's one fold entry.
-FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes);
+FoldPlan FoldTree(const DirTree& tree, std::uint64_t max_nodes,
+                  std::uint64_t max_depth = kNoMaxDepth);
 
 /// The fold entry's name for `count` entries.
 std::string FoldName(std::uint64_t count);
@@ -55,9 +61,10 @@ struct DescriptionStats {
 /// is the biggest. Lines end in LF.
 DescriptionStats WriteDescription(const DirTree& tree, const FoldPlan& plan, TextWriter& out);
 
-/// The description text of `tree` folded to `max_nodes`.
+/// The description text of `tree` folded to `max_nodes` and `max_depth`.
 std::string DescriptionText(const DirTree& tree, std::uint64_t max_nodes,
-                            DescriptionStats* stats = nullptr);
+                            DescriptionStats* stats = nullptr,
+                            std::uint64_t max_depth = kNoMaxDepth);
 
 }  // namespace quorbel
 

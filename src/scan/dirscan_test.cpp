@@ -28,19 +28,38 @@ DirTree SampleTree() {
   return tree;
 }
 
-TEST(MapNameTest, EveryByteOutsideTheAlphabetBecomesAnUnderscore) {
+// Names the plain alphabet cannot write are quoted, and the reader gives back their bytes.
+TEST(DescriptionNameTest, QuotesWhatThePlainAlphabetCannotWriteAndReadsBackEveryByte) {
   struct Case {
-    std::string name, mapped;
+    std::string name, written;
   } cases[] = {
       {"readme.txt", "readme.txt"},
       {"x_1.Y9", "x_1.Y9"},
-      {"a b", "a_b"},
-      {"a-b", "a_b"},
-      {"\xc3\xa9t\xc3\xa9", "__t__"},
-      {"{x},#;", "_x____"},
-      {std::string("a\0b", 3), "a_b"},
+      {"a b", "\"a b\""},
+      {"c++", "\"c++\""},
+      {"adwaita-icon-theme", "\"adwaita-icon-theme\""},
+      {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},
+      {"{x},#;[]", "\"{x},#;[]\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"two\nlines\r", "\"two\\nlines\\r\""},
+      {"tab\tctrl-z\x1a del\x7f", "\"tab\\x09ctrl-z\\x1A del\\x7F\""},
+      {"\xff", "\"\xff\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(MapName(c.name), c.mapped) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(DescriptionName(c.name), c.written) << c.name;
+    const std::string text = "r [ { " + c.written + " } " + c.written + " [ ] ] ;";
+    TextReader input(TextReader::InMemory{}, text);
+    std::string echoed;
+    TextWriter echo(&echoed);
+    TreeModel model;
+    RecordingReporter reporter;
+    ASSERT_TRUE(ParseDescription(input, echo, model, reporter)) << c.name;
+    EXPECT_EQ(model.FirstNode->Next->Info.Name, c.name);
+    EXPECT_EQ(model.FirstNode->Next->Next->Info.Name, c.name);
+  }
+  // A byte 0 (an imported name may hold one) would make the description unreadable.
+  EXPECT_EQ(DescriptionName(std::string("a\0b", 3)), "\"a_b\"");
 }
 
 TEST(DescriptionTest, FoldsToMaxNodes) {
@@ -62,7 +81,7 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
        "    { g1 , #100 }\n"
        "    { g2 , #50 }\n"
        "  ]\n"
-       "  { small_file , #20 }\n"
+       "  { \"small file\" , #20 }\n"
        "  { tiny , #1 }\n"
        "  empty [ ]\n"
        "] ;\n",
@@ -78,7 +97,7 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
        "  { _more_4_entries , #171 }\n"
        "] ;\n",
        {5, 8, 2}},
-      // mid, with a fold entry of its own, would make 8: passed over for small_file. f3, the
+      // mid, with a fold entry of its own, would make 8: passed over for "small file". f3, the
       // last of big's children, takes the place of big's fold entry.
       {7,
        "root [\n"
@@ -87,7 +106,7 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
        "    { f2 , #300 }\n"
        "    { f3 , #10 }\n"
        "  ]\n"
-       "  { small_file , #20 }\n"
+       "  { \"small file\" , #20 }\n"
        "  { _more_3_entries , #151 }\n"
        "] ;\n",
        {7, 5, 1}},
@@ -116,7 +135,7 @@ TEST(DescriptionTest, FoldsToMaxNodes) {
        "    { g1 , #100 }\n"
        "    { g2 , #50 }\n"
        "  ]\n"
-       "  { small_file , #20 }\n"
+       "  { \"small file\" , #20 }\n"
        "  { _more_2_entries , #1 }\n"
        "] ;\n",
        {10, 2, 1}},
@@ -188,7 +207,7 @@ TEST(DescriptionTest, EqualSizesKeepTheEarlierEntry) {
 TEST(DescriptionTest, EmptyRoot) {
   DirTree tree;
   tree.AddRoot("my dir");
-  EXPECT_EQ(DescriptionText(tree, 0), "my_dir [\n] ;\n");
+  EXPECT_EQ(DescriptionText(tree, 0), "\"my dir\" [\n] ;\n");
 }
 
 // The reader takes every folding of the tree and finds the same totals in it.

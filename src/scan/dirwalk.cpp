@@ -112,6 +112,35 @@ struct FileIdHash {
 
 FileId IdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
+// Whether the directory `dir_fd` holds a CACHEDIR.TAG that begins with the signature.
+bool IsCacheDirectory(int dir_fd) {
+  const int fd = ::openat(dir_fd, "CACHEDIR.TAG", O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  char head[kCacheDirSignature.size()];
+  std::size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return std::string_view(head, got) == kCacheDirSignature;
+}
+
+// The real paths of the pseudo file systems below the real path of `root`, relative to it.
+std::vector<std::string> PseudoFileSystemsBelow(const std::string& root) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(root.c_str(), nullptr), &std::free);
+  if (real == nullptr) return {};
+  std::string prefix(real.get());
+  if (prefix.back() != '/') prefix += '/';
+  std::vector<std::string> below;
+  for (const std::string_view path : kPseudoFileSystemPaths) {
+    if (path.starts_with(prefix)) below.emplace_back(path.substr(prefix.size()));
+  }
+  return below;
+}
+
 // An entry as read from its directory, before it joins the tree in name order.
 struct Pending {
   std::uint32_t name_offset;  // into Walker::pending_names_
@@ -215,6 +244,16 @@ class Walker {
  public:
   Walker(const std::string& path, const WalkOptions& options)
       : path_(path), options_(options), buffer_(std::make_unique<char[]>(kDirentBufferSize)) {
+    for (const std::string& pattern : options.excludes) {
+      if (pattern.find('/') == std::string::npos) {
+        name_patterns_.push_back(pattern);
+      } else {
+        // Paths below the root have no leading "/": one given anchors nothing more.
+        const std::size_t start = pattern.find_first_not_of('/');
+        path_patterns_.push_back(start == std::string::npos ? "" : pattern.substr(start));
+      }
+    }
+    if (!options.pseudo_file_systems) skipped_paths_ = PseudoFileSystemsBelow(path);
     if (const unsigned threads = ThreadCount(options.threads); threads > 1) {
       helpers_ = std::make_unique<Helpers>(threads - 1);
     }
@@ -244,7 +283,9 @@ class Walker {
   // Reads the directory of the top frame into the tree. Returns 0, or the errno value of a
   // failure that left the tree as it was.
   int ReadTopDirectory();
-  bool Excluded(const char* name) const;
+  // Whether the entry `name` of the top directory, whose path below the root `below` is (with
+  // "/" at its end, or empty for the root), is left out.
+  bool Excluded(const char* name, std::size_t length, const std::string& below) const;
   void StatPending(int dir_fd);
   void CountSeen(std::uint64_t entries);
   void CloseOldestHeld();
@@ -253,9 +294,14 @@ class Walker {
   void LeaveOut(DirTree::Index child, int errno_value);
   void Report(const std::string& path, int errno_value);
   std::string TopPath(std::string_view name = {}) const;
+  // The path below the root of the top frame's directory, with "/" at its end; "" for the root.
+  std::string TopPathBelowRoot() const;
 
   const std::string& path_;
   const WalkOptions& options_;
+  std::vector<std::string> name_patterns_;  // excludes matched against names
+  std::vector<std::string> path_patterns_;  // excludes matched against paths below the root
+  std::vector<std::string> skipped_paths_;  // pseudo file systems, as paths below the root
   DirTree tree_;
   std::vector<Frame> stack_;
   std::size_t held_from_ = 0;  // frames from here to the top hold an open descriptor
@@ -328,6 +374,10 @@ void Walker::Enter(DirTree::Index child) {
     LeaveOut(child, error);
     return;
   }
+  if (options_.exclude_caches && IsCacheDirectory(fd)) {
+    ::close(fd);  // shown, not entered
+    return;
+  }
   const FileId id = IdOf(st);
   if (!on_stack_.insert(id).second) {
     ::close(fd);  // its own ancestor, through a bind mount: shown once is enough
@@ -360,6 +410,9 @@ int Walker::ReadTopDirectory() {
   const Frame& top = stack_.back();
   pending_.clear();
   pending_names_.clear();
+  const bool by_path = !path_patterns_.empty() || !skipped_paths_.empty();
+  const bool filtering = by_path || !name_patterns_.empty();
+  const std::string below = by_path ? TopPathBelowRoot() : std::string();
   for (;;) {
     const ssize_t n = ::getdents64(top.fd, buffer_.get(), kDirentBufferSize);
     if (n == 0) break;
@@ -372,8 +425,8 @@ int Walker::ReadTopDirectory() {
       offset += d->d_reclen;
       const char* name = d->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      if (!options_.excludes.empty() && Excluded(name)) continue;
       const std::size_t length = std::strlen(name);
+      if (filtering && Excluded(name, length, below)) continue;
       pending_.push_back({static_cast<std::uint32_t>(pending_names_.size()),
                           static_cast<std::uint16_t>(length),
                           d->d_type == DT_DIR,
@@ -442,11 +495,17 @@ void Walker::CountSeen(std::uint64_t entries) {
   if (options_.on_progress) options_.on_progress(seen_, TopPath());
 }
 
-bool Walker::Excluded(const char* name) const {
-  for (const std::string& pattern : options_.excludes) {
+bool Walker::Excluded(const char* name, std::size_t length, const std::string& below) const {
+  for (const std::string& pattern : name_patterns_) {
     if (::fnmatch(pattern.c_str(), name, 0) == 0) return true;
   }
-  return false;
+  if (path_patterns_.empty() && skipped_paths_.empty()) return false;
+  std::string path = below;
+  path.append(name, length);
+  for (const std::string& pattern : path_patterns_) {
+    if (::fnmatch(pattern.c_str(), path.c_str(), 0) == 0) return true;
+  }
+  return std::find(skipped_paths_.begin(), skipped_paths_.end(), path) != skipped_paths_.end();
 }
 
 void Walker::CloseOldestHeld() {
@@ -500,6 +559,15 @@ void Walker::LeaveOut(DirTree::Index child, int errno_value) {
 void Walker::Report(const std::string& path, int errno_value) {
   ++left_out_;
   if (options_.on_error) options_.on_error(path, errno_value);
+}
+
+std::string Walker::TopPathBelowRoot() const {
+  std::string path;
+  for (std::size_t i = 1; i < stack_.size(); ++i) {
+    path += tree_.Name(stack_[i].dir);
+    path += '/';
+  }
+  return path;
 }
 
 // The path of the top frame's directory, or of `name` in it.

@@ -85,12 +85,28 @@ enum class SizeMode {
   kDiskUsage,  // the blocks allocated to it, times 512
 };
 
+/// What a cache directory's CACHEDIR.TAG begins with.
+inline constexpr std::string_view kCacheDirSignature =
+    "Signature: 8a477f597d28d172789f06886806bc55";
+
+/// Where the kernel's file systems of processes, devices and run-time state are mounted: their
+/// sizes are no disk's, and reading some of them never ends or blocks.
+inline constexpr std::string_view kPseudoFileSystemPaths[] = {"/proc", "/sys", "/dev", "/run"};
+
 struct WalkOptions {
   SizeMode size_mode = SizeMode::kApparent;
   /// Directories on another file system than the root's appear, but empty.
   bool one_file_system = false;
-  /// fnmatch patterns; an entry whose name matches any of them is left out silently.
+  /// fnmatch patterns; an entry that matches any of them is left out silently. A pattern
+  /// without "/" is matched against the entry's name, one with "/" against its path below the
+  /// root ("src/gen/x.o"; a leading "/" is dropped, and "*" matches "/" too).
   std::vector<std::string> excludes;
+  /// Directories tagged as caches (a file CACHEDIR.TAG that begins with kCacheDirSignature)
+  /// appear, but empty.
+  bool exclude_caches = false;
+  /// The kernel's pseudo file systems at kPseudoFileSystemPaths are left out silently unless
+  /// the root is one of them or below one.
+  bool pseudo_file_systems = false;
   /// Threads that stat the entries of big directories; 0 takes one per processor but one, up
   /// to 4, and none beside the walk below 3 processors.
   unsigned threads = 0;

@@ -1,5 +1,5 @@
-// From a real folder to its description: the walk, the folding and the description text, the
-// one path that the command line and the window both take.
+// From a real folder, or an export of one, to its description: the walk or the import, the
+// folding and the description text, the one path that the command line and the window take.
 #ifndef QUORBEL_SCAN_FOLDER_SCAN_H_
 #define QUORBEL_SCAN_FOLDER_SCAN_H_
 
@@ -17,8 +17,12 @@ constexpr std::uint64_t kDefaultMaxNodes = 2000;
 
 struct ScanOptions {
   std::string dir;
+  // When set, the tree is that of this export of ncdu or gdu (ImportExport) and not of `dir`;
+  // of `walk`, only the size mode counts.
+  std::string export_file;
   WalkOptions walk;  // what to walk, and the callbacks that hear of entries left out and progress
   std::uint64_t max_nodes = kDefaultMaxNodes;
+  std::uint64_t max_depth = kNoMaxDepth;  // entries below it fold into their directory
 };
 
 struct ScanOutput {
@@ -29,8 +33,9 @@ struct ScanOutput {
   DescriptionStats stats;      // of the description written
 };
 
-/// Walks `options.dir` and writes its description folded to `options.max_nodes`. Throws
-/// PlatformError when the directory itself cannot be read.
+/// Walks `options.dir`, or reads `options.export_file`, and writes its description folded to
+/// `options.max_nodes` and `options.max_depth`. Throws PlatformError when the directory itself
+/// cannot be read, or the export cannot be imported.
 ScanOutput ScanToDescription(const ScanOptions& options);
 
 }  // namespace quorbel

@@ -61,6 +61,14 @@ std::string VrmlStringText(std::string_view text) {
   return escaped;
 }
 
+// VrmlStringText without a copy for the names that need no escape, nearly all of them: `text`
+// itself, or the escaped text left in `scratch`.
+std::string_view VrmlStringText(std::string_view text, std::string& scratch) {
+  if (text.find_first_of("\"\\") == std::string_view::npos) return text;
+  scratch = VrmlStringText(text);
+  return scratch;
+}
+
 // A number's text held on the stack, usable as one piece of an item.
 struct NumberText {
   char text[kRealTextCapacity];
@@ -469,7 +477,8 @@ class WorldWriter {
         out.Write(k);
         return;
       case NodeText::kName:
-        out.Write(node.Info.Name);
+        // A real name may hold a quote or a backslash, which a VRML string escapes.
+        out.Write(VrmlStringText(node.Info.Name, escaped_name_));
         return;
       case NodeText::kSize:
         if (human_sizes_) {
@@ -599,6 +608,7 @@ class WorldWriter {
   DirShape scratch_shape_;             // of a directory whose shape is not kept
   std::vector<std::string> closings_;  // by level
   std::string scratch_closing_;
+  std::string escaped_name_;  // a name with a quote or a backslash, escaped
   NodeText scratch_node_;
   std::string scale_text_;
   NumberText node_number_;  // the text of NodeCounter

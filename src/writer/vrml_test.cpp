@@ -600,6 +600,31 @@ TEST(WriteWorldTest, SizeUnitIsEscapedInsideItsString) {
   }
 }
 
+// A node's real name stands in its strings, in the head-up display's and in its shape's.
+TEST(WriteWorldTest, NamesAreEscapedInsideTheirStrings) {
+  ScratchDir dir;
+  WriteFixtureIncludes(dir);
+  TGenSettings settings = ReadableDefaults();
+  settings.Hud = true;
+  const struct {
+    std::string name, written;
+  } cases[] = {
+      {"c++", "c++"},
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {"a\\b", "a\\\\b"},
+      {"\xc3\xa9t\xc3\xa9 [x] {y}", "\xc3\xa9t\xc3\xa9 [x] {y}"},
+  };
+  for (const auto& c : cases) {
+    const WorldResult result = Write(settings, {{kDirectory, "root", 1, 5}, {kFile, c.name, 0, 5}});
+    const std::string item = "filename \"" + c.written + "\"\r\n";
+    int count = 0;
+    for (std::size_t at = 0; (at = result.world.find(item, at)) != std::string::npos; ++at) {
+      ++count;
+    }
+    EXPECT_EQ(count, 2) << c.name;
+  }
+}
+
 // The size unit auto writes each node's size in the unit that suits it; any other unit
 // follows the bytes.
 TEST(WriteWorldTest, AutoSizeUnitWritesHumanSizes) {

@@ -498,8 +498,9 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file) {
   if (description_is_file && SameFile(page, Settings.InputName)) {
     refuse("The web page would overwrite the description");
   }
-  if (SameFile(page, kEchoFileName)) {
-    refuse(std::string("The web page would overwrite the echo ") + kEchoFileName);
+  const std::string& echo = Settings.EchoName;
+  if (!echo.empty() && SameFile(page, echo)) {
+    refuse("The web page would overwrite the echo " + echo);
   }
   const std::string script = ScriptBeside(page);
   if (SameFile(page, script)) {
@@ -515,7 +516,7 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file) {
   if (description_is_file && SameFile(script, Settings.InputName)) {
     refuse_script("the description");
   }
-  if (SameFile(script, kEchoFileName)) refuse_script(std::string("the echo ") + kEchoFileName);
+  if (!echo.empty() && SameFile(script, echo)) refuse_script("the echo " + echo);
   const std::string shipped =
       DataDir() + "/" + std::string(kWebDataFolder) + "/" + std::string(kXiteScriptName);
   // A missing data folder is reported once the page is made of it.

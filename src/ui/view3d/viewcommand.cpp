@@ -115,6 +115,7 @@ QString ProgramUsage() {
   return QStringLiteral(
              "Usage: quorbel                      the window\n"
              "       quorbel --view [PATH]        the 3D view of a description file or a folder\n"
+             "                                    (or FILE.json, an export of ncdu or gdu)\n"
              "       quorbel --view PATH --screenshot FILE.png\n"
              "                                    save one frame of the 3D view and exit\n"
              "  with --view:  --layout NAME       place the nodes by the named layout (%1)\n"

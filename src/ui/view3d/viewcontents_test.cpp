@@ -327,6 +327,49 @@ class ViewContentsTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QDir::cleanPath(view.folder.Path()));
   }
 
+  // Names outside the plain alphabet are shown, found and copied as they are on disk.
+  void RealNamesAreShownFoundAndCopied() {
+    QTemporaryDir dir;
+    const QString theme = QStringLiteral("adwaita-icon-theme");
+    const QString file = QStringLiteral("c++ \"n\u00f6tes\" \\1.txt");
+    QVERIFY(QDir(dir.path()).mkpath(theme));
+    QFile out(QDir(dir.path()).filePath(theme + QLatin1Char('/') + file));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("1234");
+    out.close();
+    ViewWindow form;
+    QVERIFY(form.ShowFolder(dir.path(), DefaultSettings(), ViewWindow::kFolderMaxNodes));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SearchBox->setText(QStringLiteral("N\u00f6TES\" \\1"));
+    QTest::keyClick(form.SearchBox, Qt::Key_Return);
+    QVERIFY2(form.HeadUpText().startsWith(file + QStringLiteral("   ")),
+             qPrintable(form.HeadUpText()));
+    const ConeScene& scene = form.Scene()->Scene();
+    const std::int32_t found = Named(scene, file);
+    QVERIFY(found > 0);
+    form.CopyPath(found);
+    const QString path = QGuiApplication::clipboard()->text();
+    QCOMPARE(path, QDir(dir.path()).filePath(theme + QLatin1Char('/') + file));
+    QVERIFY(QFileInfo::exists(path));
+  }
+
+  // An export of ncdu opens as a folder does, with the folder's layout.
+  void ExportOfNcduIsShown() {
+    ViewWindow form;
+    QVERIFY(
+        form.ShowPath(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/fixtures/import/ncdu-1.18.json"),
+                      DefaultSettings()));
+    const ConeScene& scene = form.Scene()->Scene();
+    QCOMPARE(scene.Count(), 10);
+    QVERIFY(Named(scene, QStringLiteral("c++")) > 0);
+    QVERIFY(!form.ShowPath(QStringLiteral(QUORBEL_SOURCE_DIR "/tests/fixtures/import/README.json"),
+                           DefaultSettings()));
+    QVERIFY2(form.StatusText().endsWith(QStringLiteral("README.json: No such file or directory")),
+             qPrintable(form.StatusText()));
+    QCOMPARE(scene.Count(), 10);
+  }
+
   void FoldedEntriesAreCountedAndCanBeShown() {
     FolderView view(20);
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));

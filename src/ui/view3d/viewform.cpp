@@ -385,9 +385,38 @@ void ViewWindow::Rescan() {
   ShowFolder(folder, folder_settings_, LimitBox->value(), folder_layout_);
 }
 
+bool ViewWindow::ShowExport(const QString& file, TGenSettings Settings, int max_nodes,
+                            const QString& layout) {
+  const QString layout_name =
+      layout.isEmpty() ? QString::fromUtf8(FolderLayout().Name.data(),
+                                           static_cast<qsizetype>(FolderLayout().Name.size()))
+                       : layout;
+  if (!UseLayout(layout_name, Settings)) return false;
+  auto tree = std::make_unique<TreeModel>();
+  FirstReport reporter;
+  try {
+    ScanOptions options;
+    options.export_file = file.toStdString();
+    options.max_nodes = static_cast<std::uint64_t>(std::max(0, max_nodes));
+    if (!ReadTreeText(ScanToDescription(options).description, *tree, reporter)) {
+      Report(reporter.text);
+      return false;
+    }
+  } catch (const PlatformError& failure) {
+    Report(QString::fromStdString(failure.what()));
+    return false;
+  }
+  if (!ShowTree(std::move(tree), Settings, QFileInfo(file).absoluteFilePath())) return false;
+  ShowFolderControls(QString());
+  return true;
+}
+
 bool ViewWindow::ShowPath(const QString& path, const TGenSettings& Settings, int max_nodes,
                           const QString& layout) {
   if (QFileInfo(path).isDir()) return ShowFolder(path, Settings, max_nodes, layout);
+  if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+    return ShowExport(path, Settings, max_nodes, layout);
+  }
   TGenSettings settings = Settings;
   settings.InputName = path.toStdString();
   if (!layout.isEmpty() && !UseLayout(layout, settings)) return false;

@@ -60,8 +60,12 @@ class ViewWindow : public QMainWindow {
   /// otherwise.
   bool ShowFolder(const QString& dir, TGenSettings Settings, int max_nodes = kFolderMaxNodes,
                   const QString& layout = {});
-  /// ShowDescription or ShowFolder, as `path` names a folder or not; `layout`, when given,
-  /// replaces the formulas of `Settings`.
+  /// Reads the export of ncdu or gdu in the file `file` as `conetree --import` does, and shows
+  /// it as ShowFolder shows a folder.
+  bool ShowExport(const QString& file, TGenSettings Settings, int max_nodes = kFolderMaxNodes,
+                  const QString& layout = {});
+  /// ShowFolder, ShowExport or ShowDescription, as `path` names a folder, a file ending in
+  /// ".json" or another file; `layout`, when given, replaces the formulas of `Settings`.
   bool ShowPath(const QString& path, const TGenSettings& Settings, int max_nodes = kFolderMaxNodes,
                 const QString& layout = {});
   /// Shows a tree already read from `source` as ShowDescription shows the one it reads.

@@ -1,0 +1,164 @@
+#include "scan/import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform_error.h"
+#include "scan/dirscan.h"
+
+namespace quorbel {
+namespace {
+
+const std::string kFixtures = QUORBEL_SOURCE_DIR "/tests/fixtures/import/";
+
+// The exports of the same small tree by ncdu and gdu, as descriptions. ncdu marks both links
+// of one file as hard links, so only the first one read counts; gdu marks one.
+TEST(ImportExportTest, ReadsTheExportsOfNcduAndGdu) {
+  const struct {
+    const char* file;
+    SizeMode mode;
+    const char* description;
+  } cases[] = {
+      {"ncdu-1.18.json", SizeMode::kApparent,
+       "proj [\n"
+       "  src [\n"
+       "    gen [\n"
+       "      { big.bin , #5000 }\n"
+       "    ]\n"
+       "    { \"\xc3\xa9 \\\"q\\\"\\\\.c\" , #3 }\n"
+       "    { \"c++\" , #1 }\n"
+       "  ]\n"
+       "  \"a b\" [\n"
+       "    { \"f 1.txt\" , #6 }\n"
+       "  ]\n"
+       "  empty [ ]\n"
+       "  { hard , #0 }\n"
+       "] ;\n"},
+      {"ncdu-1.18.json", SizeMode::kDiskUsage,
+       "proj [\n"
+       "  src [\n"
+       "    gen [\n"
+       "      { big.bin , #8192 }\n"
+       "    ]\n"
+       "    { \"c++\" , #4096 }\n"
+       "    { \"\xc3\xa9 \\\"q\\\"\\\\.c\" , #4096 }\n"
+       "  ]\n"
+       "  \"a b\" [\n"
+       "    { \"f 1.txt\" , #4096 }\n"
+       "  ]\n"
+       "  empty [ ]\n"
+       "  { hard , #0 }\n"
+       "] ;\n"},
+      {"gdu-5.22.json", SizeMode::kApparent,
+       "proj [\n"
+       "  src [\n"
+       "    gen [\n"
+       "      { big.bin , #5000 }\n"
+       "    ]\n"
+       "    { \"\xc3\xa9 \\\"q\\\"\\\\.c\" , #3 }\n"
+       "    { \"c++\" , #1 }\n"
+       "  ]\n"
+       "  \"a b\" [\n"
+       "    { \"f 1.txt\" , #6 }\n"
+       "  ]\n"
+       "  { hard , #3 }\n"
+       "  empty [ ]\n"
+       "] ;\n"},
+  };
+  for (const auto& c : cases) {
+    const WalkResult imported = ImportExport(kFixtures + c.file, c.mode);
+    EXPECT_EQ(DescriptionText(imported.tree, 0), c.description) << c.file;
+    EXPECT_EQ(imported.left_out, 0u);
+  }
+}
+
+TEST(ImportExportTest, EdgesOfTheFormat) {
+  const struct {
+    const char* name;
+    std::string json;
+    const char* description;
+  } cases[] = {
+      {"root of the file system, trailing data in the header",
+       R"([1,0,{"progname":"x","extra":[1,{"a":2}]},[{"name":"/"},{"name":"f","asize":7}]])",
+       "\"/\" [\n  { f , #7 }\n] ;\n"},
+      {"a later minor version, unknown fields and values skipped",
+       R"([1,9,{},[{"name":"/a/r/","new":{"x":[1]}},{"name":"f","asize":2,"new":null}],"more"])",
+       "r [\n  { f , #2 }\n] ;\n"},
+      {"escapes in names, sizes beyond 64 bits saturate",
+       R"([1,2,{},[{"name":"r"},{"name":"a\"\\\u00e9\n","asize":18446744073709551615}]])",
+       "r [\n  { \"a\\\"\\\\\xc3\xa9\\n\" , #9223372036854775807 }\n] ;\n"},
+      {"hard links on other devices count apart",
+       R"([1,2,{},[{"name":"r","dev":1},{"name":"a","asize":5,"ino":9,"hlnkc":true},)"
+       R"([{"name":"d","dev":2},{"name":"b","asize":5,"ino":9,"hlnkc":true}],)"
+       R"({"name":"c","asize":5,"ino":9,"hlnkc":true}]])",
+       "r [\n  { a , #5 }\n  d [\n    { b , #5 }\n  ]\n  { c , #0 }\n] ;\n"},
+  };
+  for (const auto& c : cases) {
+    const WalkResult imported = ImportExportText(c.json, SizeMode::kApparent, "x.json");
+    EXPECT_EQ(DescriptionText(imported.tree, 0), c.description) << c.name;
+  }
+}
+
+// A tree deeper than any path the kernel takes, and than the JSON parser's usual bound.
+TEST(ImportExportTest, DeepTreesNeedNoRecursion) {
+  constexpr int kDepth = 30'000;
+  std::string json = "[1,2,{}";
+  for (int i = 0; i < kDepth; ++i) json += R"(,[{"name":"d"})";
+  json += R"(,{"name":"f","asize":1})";
+  json.append(kDepth, ']');
+  json += "]";
+  const WalkResult imported = ImportExportText(json, SizeMode::kApparent, "deep.json");
+  EXPECT_EQ(imported.tree.EntryCount(), static_cast<std::size_t>(kDepth) + 1);
+  EXPECT_EQ(imported.tree.Size(DirTree::kRoot), 1);
+}
+
+TEST(ImportExportTest, RefusalsNameTheFileAndWhy) {
+  const struct {
+    std::string json;
+    std::string message;
+  } cases[] = {
+      {"", "x.json: cannot be imported: malformed JSON (Empty: no JSON found)"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\"",
+       "x.json: cannot be imported: malformed JSON (The JSON document has an improper structure: "
+       "missing or superfluous commas, braces, missing keys, etc.)"},
+      {"{\"a\":1}",
+       "x.json: cannot be imported: not an ncdu or gdu export (ncdu -o, gdu -o): it is no JSON "
+       "array"},
+      {"[\"ncdu\"]",
+       "x.json: cannot be imported: not an ncdu or gdu export (ncdu -o, gdu -o): it begins with "
+       "no format version"},
+      {"[2,0,{},[{\"name\":\"r\"}]]",
+       "x.json: cannot be imported: an export of format 2.0, which this version cannot read: it "
+       "reads format 1 (ncdu 1.x, gdu)"},
+      {"[1,2,{}]", "x.json: cannot be imported: an export without a tree"},
+      {"[1,2,{},{\"name\":\"r\"}]", "x.json: cannot be imported: its tree is no JSON array"},
+      {"[1,2,{},[]]", "x.json: cannot be imported: a directory without its own entry"},
+      {"[1,2,{},[{\"name\":\"/x/r\"},[{\"name\":\"d\"},{\"asize\":1}]]]",
+       "x.json: cannot be imported: an entry without a name in the directory /x/r/d"},
+      {"[1,2,{},[{\"name\":\"r\"},5]]",
+       "x.json: cannot be imported: an entry that is neither an object nor an array in the "
+       "directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"asize\":-1}]]",
+       "x.json: cannot be imported: \"asize\" is no whole number from 0 up in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"\"}]]",
+       "x.json: cannot be imported: an entry whose name no file system gives in the directory r"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ImportExportText(c.json, SizeMode::kApparent, "x.json");
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.json;
+    }
+  }
+  try {
+    ImportExport(kFixtures + "none.json", SizeMode::kApparent);
+    ADD_FAILURE() << "read a file that is not there";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), kFixtures + "none.json: No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace quorbel
