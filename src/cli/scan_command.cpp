@@ -73,8 +73,8 @@ RunOutcome RunScanCommand(const std::vector<std::string>& args, const ClosedStre
     return {.usage_error = true};
   }
   if (line.action == CommandLine::Action::kHelp) {
-    std::fputs(UsageText(Command::kScan).c_str(), stdout);
-    return {};
+    return {.platform_failure =
+                !AnswerOnStandardOutput(UsageText(Command::kScan), "conetree scan")};
   }
   try {
     // Created first, so that a folder that cannot be written fails before a long scan; the
