@@ -72,8 +72,9 @@ bench: deps
 package: deps
 	JOBS=$(JOBS) scripts/build-package
 
+# Programs stripped, as a distribution installs them.
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --strip
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

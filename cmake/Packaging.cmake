@@ -3,6 +3,7 @@
 # README and the example) under /usr. scripts/build-package makes it with Debian's hardening
 # flags and checks it with lintian.
 include(${CMAKE_CURRENT_LIST_DIR}/Manpages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Completions.cmake)
 
 set(QUORBEL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quorbel)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QUORBEL_DOC_DIR})
