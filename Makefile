@@ -11,28 +11,39 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# One build folder serves every job. `make run` configures it for conetree alone (no Qt, no
+# tests) and builds only conetree and its data; `make gui` and `make test` turn the window and
+# the tests on in the same folder, and `make run` never turns them off again.
 deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-
-build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(BUILD) -DQUORBEL_GUI=OFF -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 
 # The main job: the world of the bundled example, written into the build folder.
-run: build
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target conetree quorbel_data
 	cd $(BUILD) && ./bin/conetree ../examples/input.txt -o conetree.wrl
 	@echo "World written to $(BUILD)/conetree.wrl (echo of the description in $(BUILD)/debug.txt)"
 
-gui: build
+gui:
+	@scripts/install-deps --gui
+	cmake -S . -B $(BUILD) -DQUORBEL_GUI=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target quorbel quorbel_data
 	$(BUILD)/bin/quorbel
+
+# Everything: the programs, the tests, the man pages and the shell completion.
+build:
+	@scripts/install-deps --test
+	cmake -S . -B $(BUILD) -DQUORBEL_GUI=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
+test-asan:
+	@scripts/install-deps --test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORBEL_SANITIZE=ON \
 	  -DQUORBEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -48,7 +59,8 @@ FUZZ_MAX_LEN_realtext_fuzz := 9
 FUZZ_MAX_LEN_run_fuzz := 2048
 FUZZ_MAX_LEN_scan_fuzz := 2048
 FUZZ_DIR := $(abspath $(FUZZ_BUILD))
-fuzz: deps
+fuzz:
+	@scripts/install-deps --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUORBEL_FUZZ=ON -DQUORBEL_GUI=OFF \
 	  -DQUORBEL_BENCH=OFF -DBUILD_TESTING=OFF $(FUZZ_CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
@@ -68,18 +80,20 @@ fuzz-check: deps
 	JOBS=$(JOBS) FUZZ_CHECK_DIR=$(FUZZ_DIR)/check fuzz/fuzz-check
 
 # The benchmarks are off in an ordinary build; this turns them on in $(BUILD) for good.
-bench: deps
-	cmake -S . -B $(BUILD) -DQUORBEL_BENCH=ON $(CMAKE_FLAGS)
+bench:
+	@scripts/install-deps --test
+	cmake -S . -B $(BUILD) -DQUORBEL_GUI=ON -DBUILD_TESTING=ON -DQUORBEL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
 
-# The Debian package in build-pkg, with the hardening flags of dpkg-buildflags, checked by
-# lintian (apt-get install lintian first).
-package: deps
+# The Debian packages of debian/ in build-pkg (dpkg-buildpackage, offline), checked by lintian.
+package:
+	@scripts/install-deps --package
 	JOBS=$(JOBS) scripts/build-package
 
+# Programs stripped, as a distribution installs them.
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --strip
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-pkg

@@ -129,6 +129,15 @@ TEST_F(ConetreeTest, HelpAndVersion) {
   EXPECT_FALSE(std::filesystem::exists("debug.txt"));
 }
 
+// An answer that cannot be written is a failure, as with GNU tools: `conetree --help >/dev/full`.
+TEST_F(ConetreeTest, AnswersThatCannotBeWrittenFail) {
+  for (const char* args : {"--help", "--version", "scan --help"}) {
+    Outcome r = testing_support::RunConetree(args, "", ">/dev/full 2>conetree.err </dev/null");
+    EXPECT_EQ(r.status, 3) << args;
+    EXPECT_NE(r.err.find("(standard output)"), std::string::npos) << args << r.err;
+  }
+}
+
 // "-" is standard input as INPUT and standard output as the world's FILE, as the file would
 // hold it; the echo still goes to debug.txt.
 TEST_F(ConetreeTest, DashIsStandardInputAndOutput) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "build_features.h"
 #include "run_conetree.h"
 #include "testing/temp_dir.h"
 
@@ -291,6 +292,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
         {"debug.txt", F::kEquals, kDescription}},
        kNoData,
        ">d.txt 2>conetree.err </dev/null"},
+#if QUORBEL_WEB
       {"web page to /dev/stdout",
        "",
        "--html /dev/stdout",
@@ -303,6 +305,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
         {"conetree.wrl", F::kAbsent, ""}},
        kData,
        ">d.txt 2>conetree.err </dev/null"},
+#endif
       {"world through a link into another folder",
        "mkdir sub && cp old.wrl sub/w.wrl && ln -s sub/w.wrl link.wrl",
        "-o link.wrl",
@@ -475,6 +478,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
         {"other.txt", F::kEquals, kOldEcho},
         {"conetree.wrl", F::kAbsent, ""}}},
 
+#if QUORBEL_WEB
       // X_ITE's script is a fourth file of a run with a web page.
       {"script beside the page would overwrite the description",
        "cp input.txt x_ite.min.js",
@@ -505,6 +509,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
         {"w.wrl", F::kAbsent, ""},
         {"p.html", F::kAbsent, ""}},
        kData},
+#endif
   };
   for (const auto& c : cases) {
     if (c.root_only && ::geteuid() != 0) continue;

@@ -120,11 +120,12 @@ RunOutcome RunGenerateCommand(const std::vector<std::string>& args, const Closed
   }
   switch (line.action) {
     case CommandLine::Action::kHelp:
-      std::cout << UsageText(Command::kGenerate);
-      return {};
+      return {.platform_failure =
+                  !AnswerOnStandardOutput(UsageText(Command::kGenerate), "conetree")};
     case CommandLine::Action::kVersion:
-      std::cout << "conetree (" << kProductName << ") " << kVersionText << '\n';
-      return {};
+      return {
+          .platform_failure = !AnswerOnStandardOutput(
+              std::string("conetree (") + kProductName + ") " + kVersionText + '\n', "conetree")};
     case CommandLine::Action::kRun:
       break;
   }

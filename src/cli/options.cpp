@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "build_features.h"
 #include "core/Konstant.h"
 #include "core/layouts.h"
 
@@ -169,6 +170,7 @@ std::span<const OptionRow> Rows() {
   static const OptionRow rows[] = {
       {"output", 'o', "FILE", kGenerate, "the world file (default {})",
        [](L d) { return d.Settings.OutputName; }, [](R r, V v) { r.line.Settings.OutputName = v; }},
+#if QUORBEL_WEB  // a build without X_ITE's files has no web page (cmake/WebPage.cmake)
       {"html", 0, "PAGE", kGenerate,
        "also write PAGE, a web page that shows the world in any\n"
        "browser straight from disk, with x_ite.min.js beside it",
@@ -177,6 +179,7 @@ std::span<const OptionRow> Rows() {
          if (v.empty()) throw UsageError("--html takes the name of the web page to write");
          r.line.Settings.WebPageName = v;
        }},
+#endif
       {"node-inc", 0, "FILE", kGenerate, "shape of a directory (default {})",
        [](L d) { return d.Settings.NodeIncName; },
        [](R r, V v) { r.line.Settings.NodeIncName = v; }},

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "build_features.h"
 #include "cli/args.h"
 #include "cli/exit_status.h"
 #include "core/layouts.h"
@@ -146,7 +147,9 @@ TEST(ReadCommandLineTest, EveryOptionSetsItsField) {
       {g, {"-ow.wrl"}, [](auto& l) { return l.Settings.OutputName == "w.wrl"; }},
       {g, {"--output=w.wrl"}, [](auto& l) { return l.Settings.OutputName == "w.wrl"; }},
       {g, {"-o", "-"}, [](auto& l) { return l.Settings.OutputName == "-"; }},
+#if QUORBEL_WEB
       {g, {"--html", "p.html"}, [](auto& l) { return l.Settings.WebPageName == "p.html"; }},
+#endif
       {g, {"--node-inc", "n.inc"}, [](auto& l) { return l.Settings.NodeIncName == "n.inc"; }},
       {g, {"--leaf-inc=l.inc"}, [](auto& l) { return l.Settings.LeafIncName == "l.inc"; }},
       {g,
@@ -356,10 +359,15 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
       {g, {"--layout", "spiral"}, "--layout takes classic, sunflower or sized, not 'spiral'"},
       {g, {"--color-scale", "logarithmic"}, "--color-scale takes linear or log, not 'logarithmic'"},
       {g, {"--color-scale", "LOG"}, "--color-scale takes linear or log, not 'LOG'"},
+#if QUORBEL_WEB
       {g, {"--html="}, "--html takes the name of the web page to write"},
       {g,
        {"--html", "p.html", "-o", "-"},
        "--html needs the world in a file, not on standard output"},
+#else
+      // A build without the web page has no such option, rather than one that fails.
+      {g, {"--html", "p.html"}, "unknown option '--html'"},
+#endif
       {g, {"-x"}, "-x needs --dir DIR"},
       {g, {"--max-nodes", "3", "input.txt"}, "--max-nodes needs --dir DIR or --import FILE"},
       {g, {"--exclude=*.o"}, "--exclude needs --dir DIR"},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "cli/options.h"
 #include "cli/standard_streams.h"
@@ -75,8 +76,8 @@ RunOutcome RunScanCommand(Command command, const std::vector<std::string>& args,
     return {.usage_error = true};
   }
   if (line.action == CommandLine::Action::kHelp) {
-    std::fputs(UsageText(command).c_str(), stdout);
-    return {};
+    return {.platform_failure = !AnswerOnStandardOutput(UsageText(command),
+                                                        std::string("conetree ") + word)};
   }
   try {
     // Created first, so that a folder that cannot be written fails before a long scan; the

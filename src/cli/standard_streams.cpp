@@ -99,6 +99,16 @@ void WriteToStandardOutput(std::string_view text) {
   }
 }
 
+bool AnswerOnStandardOutput(std::string_view text, std::string_view program) {
+  try {
+    WriteToStandardOutput(text);
+    return true;
+  } catch (const PlatformError& e) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), e.what());
+    return false;
+  }
+}
+
 WorldForStandardOutput::WorldForStandardOutput() {
   const char* dir = std::getenv("TMPDIR");
   // As the core will spell it, so that both name one file.

@@ -43,6 +43,11 @@ std::string ReadStandardInput();
 /// Writes all of `text` to standard output. Throws PlatformError naming "(standard output)".
 void WriteToStandardOutput(std::string_view text);
 
+/// Writes an answer such as --help or --version to standard output; false, with the fault on
+/// stderr after `program`, when it could not be written (a full disk, a closed pipe), so that
+/// `conetree --help >/dev/full` fails as GNU tools do.
+bool AnswerOnStandardOutput(std::string_view text, std::string_view program);
+
 /// A world bound for standard output. The core writes a world only to a named file, so the
 /// run writes it into this temporary file, which CopyOut() then sends on.
 class WorldForStandardOutput {

@@ -214,7 +214,9 @@ void TForm1::BuildOptionsPage() {
   EditBackground = PlaceEdit(page, "EditBackground", design.BackgroundIncName, 112, 246, 137);
   SpeedButton5 = PlaceFolderButton(page, "SpeedButton5", 258, 246);
   colorLeaf = PlaceCheck(page, "colorLeaf", "Color L&eafs", design.ColorLeaf, 16, 272, 81);
+#if QUORBEL_WEB  // a build without X_ITE's files has no web page (cmake/WebPage.cmake)
   webPage = PlaceCheck(page, "webPage", "&Web page", false, 16, 296, 81);
+#endif
 }
 
 void TForm1::BuildFunctionsPage() {
@@ -308,8 +310,11 @@ void TForm1::SetFocusOrder() {
       EditTransY,     EditTransZ,    PrecisionSpin, LayoutBox,       TrackBarRed0,
       TrackBarGreen0, TrackBarBlue0, OvalButton0,   OvalButton1,     TrackBarRed1,
       TrackBarGreen1, TrackBarBlue1, WinRGB,        StartColoringMin};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-    QWidget::setTabOrder(order[i], order[i + 1]);
+  QWidget* previous = nullptr;
+  for (QWidget* widget : order) {
+    if (widget == nullptr) continue;  // a control this build has not
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
   }
 }
 
@@ -372,7 +377,7 @@ TGenSettings TForm1::ControlSettings() const {
   s.RotateEvent = EventName(Rotate_Click);
   // The box holds 0 to 10 once the focus has left it, which pressing Generate makes happen.
   s.Precision = static_cast<std::uint8_t>(PrecisionSpin->Value());
-  s.WebPageName = webPage->isChecked() ? WebPageNameFor(s.OutputName) : "";
+  s.WebPageName = webPage != nullptr && webPage->isChecked() ? WebPageNameFor(s.OutputName) : "";
   return s;
 }
 

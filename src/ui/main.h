@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "build_features.h"
 #include "core/Cone.h"
 #include "core/types.h"
 
@@ -49,8 +50,9 @@ class TForm1 : public QWidget {
  public:
   static constexpr int kClientWidth = 427;
   /// One row of check boxes on the "Options" page more than the design has room for: the
-  /// "Web page" box's. The window and its pages grow by it downwards; nothing moves.
-  static constexpr int kAddedRowHeight = 24;
+  /// "Web page" box's, in a build with the web page. The window and its pages grow by it
+  /// downwards; nothing moves.
+  static constexpr int kAddedRowHeight = QUORBEL_WEB ? 24 : 0;
   static constexpr int kClientHeight = 449 + kAddedRowHeight;
 
   /// Builds the window with every control at its design value. Every modal dialog and every
@@ -142,7 +144,7 @@ class TForm1 : public QWidget {
   QToolButton* SpeedButton5;
   QCheckBox* colorLeaf;
   /// Not in the design: ticked, Generate writes the web page showing the world beside it.
-  QCheckBox* webPage;
+  QCheckBox* webPage = nullptr;  // null in a build without the web page
 
   // "Functions".
   QLineEdit* EditScale;

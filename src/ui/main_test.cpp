@@ -102,9 +102,9 @@ QStringList Snapshot(TForm1& form) {
 // Changes every kind of control away from its design value.
 void ChangeEverything(TForm1& form) {
   for (const char* name : {"dispose", "connections", "background"}) SetControl(form, name, "no");
-  for (const char* name : {"hud", "rotate", "Readable", "colorLeaf", "webPage"}) {
+  for (const char* name : {"hud", "rotate", "Readable", "colorLeaf"})
     SetControl(form, name, "ticked");
-  }
+  if (QUORBEL_WEB) SetControl(form, "webPage", "ticked");
   for (const char* name : {"Toggle_Over", "Rotate_Over", "HUD_Click"}) SetControl(form, name, "on");
   SetControl(form, "SizeId", "KB");
   SetControl(form, "SpinEdit1", "250");
@@ -224,6 +224,7 @@ class MainTest : public QObject {
         << QStringList{"HUD_Click=on"} << "HudEvent" << "isActive";
     QTest::newRow("rotation over") << QStringList{"Rotate_Over=on"} << "RotateEvent" << "isOver";
     QTest::newRow("colour leafs") << QStringList{"colorLeaf=ticked"} << "ColorLeaf" << "true";
+#if QUORBEL_WEB
     QTest::newRow("web page")
         << QStringList{"webPage=ticked"} << "WebPageName" << "conetree.html";
     QTest::newRow("web page of a world in a folder")
@@ -233,6 +234,7 @@ class MainTest : public QObject {
         << QStringList{"webPage=ticked", "EditOutput=world"} << "WebPageName" << "world.html";
     QTest::newRow("no web page unticked")
         << QStringList{"webPage=unticked", "EditOutput=world.wrl"} << "WebPageName" << "";
+#endif
     // clang-format on
   }
   void HandsOnTheControlsAsTheyStand() {
@@ -381,6 +383,7 @@ class MainTest : public QObject {
   void TabGoesThroughEveryControlInReadingOrder_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("expected");
+    const QStringList web_page = QUORBEL_WEB ? QStringList{"webPage"} : QStringList{};
     const QStringList outer = {"EditInput", "SpeedButton1", "EditOutput",  "SpeedButton2",
                                "BitBtn1",   "BitBtn3",      "BitBtn6",     "BitBtn5",
                                "BitBtn4",   "BitBtn2",      "PageControl1"};
@@ -388,7 +391,7 @@ class MainTest : public QObject {
     QTest::newRow("Options") << 0 << outer + QStringList{
         "IncNode", "SpeedButton4", "IncLeaf", "SpeedButton3", "dispose", "Toggle_Click", "rotate",
         "Rotate_Click", "SpinEdit1", "hud", "HUD_Over", "SizeId", "connections", "Readable",
-        "background", "EditBackground", "SpeedButton5", "colorLeaf", "webPage"};
+        "background", "EditBackground", "SpeedButton5", "colorLeaf"} + web_page;
     QTest::newRow("Functions") << 1 << outer + QStringList{
         "EditScale", "EditTransX", "EditTransY", "EditTransZ", "PrecisionSpin", "LayoutBox"};
     // The disabled box is passed by.
@@ -532,6 +535,7 @@ class MainTest : public QObject {
     QCOMPARE(seen.join(", "), outcome);
   }
 
+#if QUORBEL_WEB
   // Ticked, the page and X_ITE's script stand beside the world, from the build's data folder.
   void WebPageBesideTheWorld() {
     TestProgram program;
@@ -556,6 +560,15 @@ class MainTest : public QObject {
     QVERIFY(!QFile::exists("out/tree.html"));
   }
 
+#else
+  // A build without the web page has no box for it, rather than one that fails.
+  void NoWebPageBox() {
+    TestProgram program;
+    QCOMPARE(program.Form1.findChild<QCheckBox*>("webPage"), nullptr);
+    QCOMPARE(program.Form1.webPage, nullptr);
+  }
+#endif
+
   void NoWebPageUnticked() {
     TestProgram program;
     WriteFile("input.txt", "root [ { a.txt , #5 } ] ;\r\n");
@@ -565,6 +578,7 @@ class MainTest : public QObject {
     QCOMPARE(QDir().entryList({"*.html", "*.js"}, QDir::Files), QStringList{});
   }
 
+#if QUORBEL_WEB
   // A page of a big world comes with a note after the success dialog; the world of a run that
   // failed, or without a page, with none.
   void NoteOnBigWorlds_data() {
@@ -614,6 +628,8 @@ class MainTest : public QObject {
     QVERIFY(QFile::exists("conetree.html"));
   }
 
+#endif
+
   // Alt and a letter of a caption works its control from anywhere on the window, the letter
   // typed nowhere; a box's letter, on its label, moves the focus into the box.
   void MnemonicsWorkTheirControls_data() {
@@ -641,7 +657,9 @@ class MainTest : public QObject {
     QTest::newRow("Readable VRML") << 0 << "M" << "Readable true";
     QTest::newRow("Background") << 0 << "B" << "background false";
     QTest::newRow("Color Leafs") << 0 << "E" << "colorLeaf true";
+#if QUORBEL_WEB
     QTest::newRow("Web page") << 0 << "W" << "webPage true";
+#endif
     QTest::newRow("Scale") << 1 << "S" << "focus EditScale";
     QTest::newRow("X translation") << 1 << "R" << "focus EditTransX";
     QTest::newRow("Y translation") << 1 << "Y" << "focus EditTransY";
