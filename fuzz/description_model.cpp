@@ -85,7 +85,8 @@ class ModelReader {
     static const char* const kBadEscape = "Escape \\\", \\\\, \\n, \\r or \\x01 to \\xFF expected.";
     const auto hex = [](char c) {
       const std::string_view digits = "0123456789abcdef";
-      const std::size_t at = digits.find(static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c));
+      const std::size_t at =
+          digits.find(static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c));
       return at == std::string_view::npos ? -1 : static_cast<int>(at);
     };
     word_.clear();

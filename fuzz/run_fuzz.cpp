@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "core/Cone.h"
-#include "core/layouts.h"
 #include "core/Konstant.h"
 #include "core/types.h"
 #include "description_model.h"
 #include "description_text.h"
 #include "fuzz_check.h"
+#include "layout/layouts.h"
 #include "platform/platform_error.h"
 #include "testing/recording_reporter.h"
 #include "writer/webpage.h"
@@ -115,8 +115,8 @@ TGenSettings SettingsFor(std::uint8_t options) {
 }
 
 struct Scenario {
-  bool page = false;         // --html
-  bool old_files = false;    // a world and a page are there before the run
+  bool page = false;       // --html
+  bool old_files = false;  // a world and a page are there before the run
   bool missing_include = false;
 };
 
@@ -246,9 +246,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ModelResult model = ReadDescriptionModel(text);
   std::string echo;
   Check(ReadWhole(kEchoFileName, echo), "the run left no debug.txt");
-  Check(echo == text.substr(0, model.read),
-        "debug.txt holds " + std::to_string(echo.size()) + " bytes, not the " +
-            std::to_string(model.read) + " the reader takes");
+  Check(echo == text.substr(0, model.read), "debug.txt holds " + std::to_string(echo.size()) +
+                                                " bytes, not the " + std::to_string(model.read) +
+                                                " the reader takes");
   Check(flags.ParseOk == model.ok, "ParseOk differs from the grammar's verdict");
 
   std::set<std::string> expected = {settings.InputName, kEchoFileName};
@@ -282,7 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected.insert(settings.OutputName);
     Check(flags.RunOk == !scenario.missing_include,
           "the run's status does not follow the missing include:" + Reports(reporter));
-    if (!scenario.missing_include) Check(reporter.reports.empty(), "the run reported" + Reports(reporter));
+    if (!scenario.missing_include)
+      Check(reporter.reports.empty(), "the run reported" + Reports(reporter));
     const bool page_written = scenario.page && flags.RunOk;
     if (page_written) {
       Check(has_page && page != kPageSentinel && page.find("</html>") != std::string::npos,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/layout.h"
-#include "core/layouts.h"
+#include "layout/layout.h"
+#include "layout/layouts.h"
 #include "platform/textfile.h"
 #include "reader/scanpars.h"
 #include "run_conetree.h"

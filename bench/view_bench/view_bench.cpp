@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tree_reader.h"
+#include "reader/tree_reader.h"
 #include "scan/folder_scan.h"
 #include "testing/source_tree_description.h"
 #include "ui/view3d/labellayer.h"

@@ -8,10 +8,10 @@ namespace quorbel {
 
 /// The statuses, each written here only; the window program's command line uses them too.
 constexpr int kSuccessStatus = 0;
-constexpr int kFaultStatus = 1;            // a reported fault, or entries left out
-constexpr int kDescriptionStatus = 2;      // a faulty description
-constexpr int kPlatformStatus = 3;         // a file, memory or arithmetic failure
-constexpr int kUsageStatus = 64;           // a bad command line: EX_USAGE of sysexits.h
+constexpr int kFaultStatus = 1;        // a reported fault, or entries left out
+constexpr int kDescriptionStatus = 2;  // a faulty description
+constexpr int kPlatformStatus = 3;     // a file, memory or arithmetic failure
+constexpr int kUsageStatus = 64;       // a bad command line: EX_USAGE of sysexits.h
 
 /// What a run came to, as far as its exit status tells.
 struct RunOutcome {

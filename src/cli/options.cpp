@@ -12,7 +12,7 @@
 
 #include "build_features.h"
 #include "core/Konstant.h"
-#include "core/layouts.h"
+#include "layout/layouts.h"
 
 namespace quorbel {
 
@@ -37,7 +37,7 @@ struct OptionRow {
   // In the help text; null for an option that takes no value, in brackets ("[DIR]") for one
   // whose value may be left out.
   const char* value_name;
-  unsigned commands;       // kInGenerate, kInScan, kInDir
+  unsigned commands;  // kInGenerate, kInScan, kInDir
   // The help text: lines apart by "\n", "{}" for the default. Null: not listed, for an option
   // that the help shows in a synopsis line of its own.
   const char* help;

@@ -40,8 +40,7 @@ TEST(ShapesTest, FactsAreThoseOfTheShippedFiles) {
   EXPECT_EQ(NumbersAfter(DataFile("Node/box.inc"), "size", 3),
             (std::vector<float>{side, side, side}));
   EXPECT_EQ(NumbersAfter(DataFile("Bckgrnd/bckgrnd1.inc"), "skyColor \\[", 3),
-            (std::vector<float>{shapes::kSkyColor[0], shapes::kSkyColor[1],
-                                shapes::kSkyColor[2]}));
+            (std::vector<float>{shapes::kSkyColor[0], shapes::kSkyColor[1], shapes::kSkyColor[2]}));
 }
 
 }  // namespace

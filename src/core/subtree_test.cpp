@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/tree_reader.h"
+#include "reader/tree_reader.h"
 #include "testing/recording_reporter.h"
 
 namespace quorbel {

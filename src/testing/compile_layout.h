@@ -4,24 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <string_view>
+#include <array>
+#include <cstddef>
 
 #include "calc/calc.h"
-#include "core/layouts.h"
+#include "layout/formulas.h"
+#include "layout/layouts.h"
 
 namespace quorbel::testing_support {
 
 /// Every formula of `layout` must compile; a test fails naming the layout and the formula.
 inline FormulaSet CompileLayout(const NamedLayout& layout) {
   FormulaSet formulas{};
-  const std::string_view texts[4] = {layout.ScaleText, layout.TransXText, layout.TransYText,
-                                     layout.TransZText};
-  for (int k = 0; k < 4; ++k) {
-    std::string text(texts[k]);
-    bool ok = false;
-    CompileExpr(formulas[k], text, ok);
-    EXPECT_TRUE(ok) << layout.Name << " " << FormulaName[k];
+  const std::array<bool, 4> compiled = CompileFormulas(
+      {layout.ScaleText, layout.TransXText, layout.TransYText, layout.TransZText}, formulas);
+  for (std::size_t k = 0; k < compiled.size(); ++k) {
+    EXPECT_TRUE(compiled[k]) << layout.Name << " " << FormulaName[k];
   }
   return formulas;
 }

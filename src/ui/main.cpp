@@ -14,8 +14,8 @@
 #include <iterator>
 
 #include "core/Cone.h"
-#include "core/layouts.h"
 #include "core/warnings.h"
+#include "layout/layouts.h"
 #include "platform/platform_error.h"
 #include "ui/colordialog.h"
 #include "ui/dialogrunner.h"

@@ -12,9 +12,10 @@
 
 #include "calc/calc.h"
 #include "core/Konstant.h"
-#include "core/layout.h"
-#include "core/layouts.h"
 #include "core/sizes.h"
+#include "layout/formulas.h"
+#include "layout/layout.h"
+#include "layout/layouts.h"
 #include "platform/replacing_file.h"
 #include "writer/handy.h"
 #include "writer/item_cache.h"
@@ -170,17 +171,14 @@ class WorldWriter {
     SizeUnitText = VrmlStringText(Settings.SizeUnit);
     human_sizes_ = Settings.SizeUnit == kAutoSizeUnit;
     interaction_ = Settings.Dispose || Settings.Hud || Settings.Rotate;
-    const std::string* texts[4] = {&Settings.ScaleText, &Settings.TransXText, &Settings.TransYText,
-                                   &Settings.TransZText};
-    for (int k = 0; k < 4; ++k) {
-      std::string text = *texts[k];  // the compiler strips its blanks
-      bool ok = false;
-      CompileExpr(CompiledFormulas[k], text, ok);
-      if (!ok) {
+    const std::array<bool, 4> compiled =
+        CompileFormulas(FormulaTextsOf(Settings), CompiledFormulas);
+    for (std::size_t k = 0; k < compiled.size(); ++k) {
+      if (!compiled[k]) {
         reporter_.ReportError(std::string("Function ") + FormulaName[k] + " is not correct.", "",
                               TButtonKind::bkCancel);
       }
-      RunOk = RunOk && ok;
+      RunOk = RunOk && compiled[k];
     }
     // A value that reads the node's sizes belongs to that node alone: no cache may share it.
     // A child's items hold its directory's X too.
@@ -274,8 +272,8 @@ class WorldWriter {
 
   // Writes `node`, a child of `parent` (null for the root) at `depth` whose items begin at
   // `level`, up to its children; a directory with children is then pushed on `open`.
-  void WriteNodeText(const TNode& node, const TNode* parent, std::int32_t depth,
-                     std::int32_t level, std::vector<OpenDirectory>& open) {
+  void WriteNodeText(const TNode& node, const TNode* parent, std::int32_t depth, std::int32_t level,
+                     std::vector<OpenDirectory>& open) {
     if (interaction_) NextNodeNumber();
     const NumberText& k = node_number_;
     const auto fill = [&](NodeText::Hole hole) { FillHole(hole, node, parent, depth, k); };
@@ -338,8 +336,7 @@ class WorldWriter {
     if (!children) return;
     const NodeSizes sizes{};  // the places read no sizes when they are kept
     for (std::int32_t i = node.ChildCount; i > 0; --i) {
-      BuildChildPlace(scratch_node_, shape.X, depth, node.ChildCount, i, sizes,
-                      shape.Node.Level());
+      BuildChildPlace(scratch_node_, shape.X, depth, node.ChildCount, i, sizes, shape.Node.Level());
       shape.Children.Add(scratch_node_.FixedText());
       if (!shapes_.Fits(shape.Node.Bytes() + shape.Children.Bytes())) {
         shape.Children.Clear();
@@ -365,8 +362,8 @@ class WorldWriter {
 
   // The translation and, with connections, the connection line of child `i` of a directory
   // at `depth` with `n` children whose cone stands at `X`; items from `level` on.
-  void BuildChildPlace(NodeText& text, double X, std::int32_t depth, std::int32_t n,
-                       std::int32_t i, const NodeSizes& sizes, std::int32_t level) {
+  void BuildChildPlace(NodeText& text, double X, std::int32_t depth, std::int32_t n, std::int32_t i,
+                       const NodeSizes& sizes, std::int32_t level) {
     const double Y = InFloatRange(2, placement_.ChildY(depth, n, i, sizes));
     const double Z = InFloatRange(3, placement_.ChildZ(depth, n, i, sizes));
     text.Clear(Settings.Readable, level);
@@ -417,7 +414,8 @@ class WorldWriter {
     text.Clear(Settings.Readable, level);
     if (interaction_) {
       text.Item(0, {"DEF Touch", kCounter, " TouchSensor { }"});
-      if (Settings.Dispose && directory) text.Item(0, {"DEF Toggle", kCounter, " ToggleScript { }"});
+      if (Settings.Dispose && directory)
+        text.Item(0, {"DEF Toggle", kCounter, " ToggleScript { }"});
       if (Settings.Hud) {
         text.Item(+1, {"DEF ShowFilename", kCounter, " ShowFilename {"});
         text.Item(0, {" filename \"", kName, "\""});
@@ -574,8 +572,7 @@ class WorldWriter {
     if (Settings.Rotate && expandable) {
       text.Item(0, {"ROUTE Touch", kCounter, ".", Settings.RotateEvent, " TO Rotate", kCounter,
                     ".aBool"});
-      text.Item(0, {"ROUTE Rotate", kCounter, ".set_rotation TO Trans", kCounter,
-                    ".set_rotation"});
+      text.Item(0, {"ROUTE Rotate", kCounter, ".set_rotation TO Trans", kCounter, ".set_rotation"});
     }
   }
 
@@ -612,7 +609,7 @@ class WorldWriter {
   NodeText scratch_node_;
   std::string scale_text_;
   NumberText node_number_;  // the text of NodeCounter
-  double built_x_ = 0;  // the cone's X of the last directory text built
+  double built_x_ = 0;      // the cone's X of the last directory text built
   std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
   unsigned beyond_float_range_ = 0;

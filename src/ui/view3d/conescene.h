@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "calc/calc.h"
-#include "core/layout.h"
 #include "core/types.h"
+#include "layout/layout.h"
 
 namespace quorbel {
 

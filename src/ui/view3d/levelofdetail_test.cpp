@@ -16,8 +16,9 @@
 #include <string>
 
 #include "calc/calc.h"
-#include "core/layouts.h"
-#include "core/tree_reader.h"
+#include "layout/formulas.h"
+#include "layout/layouts.h"
+#include "reader/tree_reader.h"
 #include "testing/source_tree_description.h"
 #include "ui/view3d/scenepick.h"
 #include "ui/view3d/scenewidget.h"
@@ -37,12 +38,7 @@ TGenSettings LayoutSettings(const char* layout) {
 
 FormulaSet Compile(const TGenSettings& s) {
   FormulaSet formulas{};
-  const std::string* texts[4] = {&s.ScaleText, &s.TransXText, &s.TransYText, &s.TransZText};
-  for (std::size_t k = 0; k < 4; ++k) {
-    std::string text = *texts[k];
-    bool ok = false;
-    CompileExpr(formulas[k], text, ok);
-  }
+  CompileFormulas(FormulaTextsOf(s), formulas);
   return formulas;
 }
 

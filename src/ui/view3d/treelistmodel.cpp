@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "core/layout.h"
+#include "layout/layout.h"
 #include "ui/view3d/conescene.h"
 #include "ui/view3d/nodetext.h"
 

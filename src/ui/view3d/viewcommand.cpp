@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "cli/args.h"
-#include "core/layouts.h"
 #include "core/types.h"
+#include "layout/layouts.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewform.h"
 
@@ -23,11 +23,17 @@ namespace quorbel {
 
 namespace {
 
-enum Option { kHelpOption, kVersionOption, kViewOption, kScreenshotOption, kMaxNodesOption,
-              kLayoutOption };
+enum Option {
+  kHelpOption,
+  kVersionOption,
+  kViewOption,
+  kScreenshotOption,
+  kMaxNodesOption,
+  kLayoutOption
+};
 constexpr OptionName kOptions[] = {
-    {"help", 'h', false},        {"version", 'V', false}, {"view", 0, true},
-    {"screenshot", 0, true},     {"max-nodes", 0, true},  {"layout", 0, true},
+    {"help", 'h', false},    {"version", 'V', false}, {"view", 0, true},
+    {"screenshot", 0, true}, {"max-nodes", 0, true},  {"layout", 0, true},
 };
 
 }  // namespace

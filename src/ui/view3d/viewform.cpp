@@ -24,11 +24,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/layout.h"
-#include "core/layouts.h"
 #include "core/subtree.h"
-#include "core/tree_reader.h"
+#include "layout/formulas.h"
+#include "layout/layout.h"
+#include "layout/layouts.h"
 #include "platform/platform_error.h"
+#include "reader/tree_reader.h"
 #include "scan/folder_scan.h"
 #include "ui/pictures.h"
 #include "ui/view3d/labellayer.h"
@@ -52,18 +53,26 @@ class FirstReport : public Reporter {
   QString text;
 };
 
-QStringList FormulaTexts(const TGenSettings& Settings) {
-  return {QString::fromStdString(Settings.ScaleText), QString::fromStdString(Settings.TransXText),
-          QString::fromStdString(Settings.TransYText), QString::fromStdString(Settings.TransZText)};
+// The four formulas of `Settings` as the window's boxes hold them.
+QStringList FormulaBoxTexts(const TGenSettings& Settings) {
+  QStringList texts;
+  for (const std::string_view text : FormulaTextsOf(Settings)) {
+    texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  return texts;
 }
 
 // Compiles the four texts; on the first that is not a formula says which, as a run does.
 bool Compile(const QStringList& texts, FormulaSet& formulas, QString& why) {
-  for (int k = 0; k < 4; ++k) {
-    std::string text = texts.value(k).toStdString();
-    bool ok = false;
-    CompileExpr(formulas[static_cast<std::size_t>(k)], text, ok);
-    if (!ok) {
+  std::array<std::string, 4> bytes;
+  FormulaTexts views;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    bytes[k] = texts.value(static_cast<qsizetype>(k)).toStdString();
+    views[k] = bytes[k];
+  }
+  const std::array<bool, 4> compiled = CompileFormulas(views, formulas);
+  for (std::size_t k = 0; k < compiled.size(); ++k) {
+    if (!compiled[k]) {
       why = QStringLiteral("Function %1 is not correct.").arg(QLatin1String(FormulaName[k]));
       return false;
     }
@@ -436,7 +445,7 @@ bool ViewWindow::UseLayout(const QString& name, TGenSettings& Settings) {
 
 bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& Settings,
                           const QString& source) {
-  const QStringList texts = FormulaTexts(Settings);
+  const QStringList texts = FormulaBoxTexts(Settings);
   FormulaSet formulas{};
   QString why;
   if (!Compile(texts, formulas, why)) {

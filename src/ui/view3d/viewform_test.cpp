@@ -5,21 +5,22 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 #include "calc/calc.h"
 #include "core/Cone.h"
-#include "core/layout.h"
-#include "core/layouts.h"
-#include "core/tree_reader.h"
+#include "layout/formulas.h"
+#include "layout/layout.h"
+#include "layout/layouts.h"
+#include "reader/tree_reader.h"
 #include "ui/main.h"
 #include "ui/test_support.h"
 #include "ui/view3d/nodetext.h"
@@ -45,12 +46,7 @@ std::vector<PlacedNode> ExampleLayout(TreeModel& tree, const TGenSettings& s) {
   } quiet;
   if (!ReadTreeFile(s.InputName, tree, quiet)) return {};
   FormulaSet formulas{};
-  const std::string* texts[4] = {&s.ScaleText, &s.TransXText, &s.TransYText, &s.TransZText};
-  for (std::size_t k = 0; k < 4; ++k) {
-    std::string text = *texts[k];
-    bool ok = false;
-    CompileExpr(formulas[k], text, ok);
-  }
+  if (!AllCompiled(CompileFormulas(FormulaTextsOf(s), formulas))) return {};
   return LayOutTree(tree, Placement(formulas));
 }
 
@@ -395,12 +391,7 @@ class ViewFormTest : public QObject {
     }
     FormulaSet formulas{};
     const TGenSettings d = DefaultSettings();
-    const std::string* texts[4] = {&d.ScaleText, &d.TransXText, &d.TransYText, &d.TransZText};
-    for (std::size_t k = 0; k < 4; ++k) {
-      std::string text = *texts[k];
-      bool ok = false;
-      CompileExpr(formulas[k], text, ok);
-    }
+    QVERIFY(AllCompiled(CompileFormulas(FormulaTextsOf(d), formulas)));
     ConeScene::Style style;
     style.RotateSpeed = 1;
     scene.SetTree(std::unique_ptr<TreeModel>(tree), formulas, style);
@@ -571,8 +562,8 @@ class ViewFormTest : public QObject {
                                << "ambiguous option '--v' (--version or --view)";
     QTest::newRow("after --") << QStringList{"--", "--view"} << int(K::kBad)
                               << "unexpected argument --view";
-    QTest::newRow("flag with a value") << QStringList{"--help=me"} << int(K::kBad)
-                                       << "--help takes no value";
+    QTest::newRow("flag with a value")
+        << QStringList{"--help=me"} << int(K::kBad) << "--help takes no value";
   }
   void CommandLine() {
     QFETCH(QStringList, arguments);

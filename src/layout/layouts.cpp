@@ -1,4 +1,4 @@
-#include "core/layouts.h"
+#include "layout/layouts.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "core/layout.h"
-
-#include "core/shapes.h"
+#include "layout/layout.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "core/shapes.h"
 
 namespace quorbel {
 

@@ -1,7 +1,7 @@
 // A description read into a tree that the caller keeps, for views of the tree: unlike a
 // generation run it leaves no echo file and writes no world, and the tree outlives the read.
-#ifndef QUORBEL_CORE_TREE_READER_H_
-#define QUORBEL_CORE_TREE_READER_H_
+#ifndef QUORBEL_READER_TREE_READER_H_
+#define QUORBEL_READER_TREE_READER_H_
 
 #include <string>
 
@@ -22,4 +22,4 @@ bool ReadTreeText(std::string text, TreeModel& tree, Reporter& reporter);
 
 }  // namespace quorbel
 
-#endif  // QUORBEL_CORE_TREE_READER_H_
+#endif  // QUORBEL_READER_TREE_READER_H_

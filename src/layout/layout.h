@@ -1,7 +1,7 @@
 // Where every node of a tree stands: the one computation behind the world file and any view
 // of the tree, so that the two cannot drift apart.
-#ifndef QUORBEL_CORE_LAYOUT_H_
-#define QUORBEL_CORE_LAYOUT_H_
+#ifndef QUORBEL_LAYOUT_LAYOUT_H_
+#define QUORBEL_LAYOUT_LAYOUT_H_
 
 #include <cstdint>
 #include <vector>
@@ -94,4 +94,4 @@ std::vector<PlacedNode> LayOutTree(const TreeModel& tree, const Placement& place
 
 }  // namespace quorbel
 
-#endif  // QUORBEL_CORE_LAYOUT_H_
+#endif  // QUORBEL_LAYOUT_LAYOUT_H_

@@ -1,5 +1,4 @@
-#include "core/layout.h"
-#include "core/shapes.h"
+#include "layout/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,8 @@
 #include <vector>
 
 #include "core/Cone.h"
-#include "core/layouts.h"
+#include "core/shapes.h"
+#include "layout/layouts.h"
 #include "platform/textfile.h"
 #include "reader/scanpars.h"
 #include "testing/compile_layout.h"

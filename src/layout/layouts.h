@@ -1,6 +1,6 @@
 // Layouts by name: sets of the four formulas that place a tree's nodes.
-#ifndef QUORBEL_CORE_LAYOUTS_H_
-#define QUORBEL_CORE_LAYOUTS_H_
+#ifndef QUORBEL_LAYOUT_LAYOUTS_H_
+#define QUORBEL_LAYOUT_LAYOUTS_H_
 
 #include <span>
 #include <string>
@@ -41,4 +41,4 @@ std::string LayoutNames(std::string_view separator, std::string_view last_separa
 
 }  // namespace quorbel
 
-#endif  // QUORBEL_CORE_LAYOUTS_H_
+#endif  // QUORBEL_LAYOUT_LAYOUTS_H_

@@ -1,4 +1,4 @@
-#include "core/tree_reader.h"
+#include "reader/tree_reader.h"
 
 #include <new>
 #include <optional>
