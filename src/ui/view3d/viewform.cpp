@@ -53,6 +53,13 @@ class FirstReport : public Reporter {
   QString text;
 };
 
+// `layout`, or when none is named the layout of a scanned tree.
+QString OrFolderLayout(const QString& layout) {
+  if (!layout.isEmpty()) return layout;
+  const std::string_view name = FolderLayout().Name;
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 // The four formulas of `Settings` as the window's boxes hold them.
 QStringList FormulaBoxTexts(const TGenSettings& Settings) {
   QStringList texts;
@@ -314,11 +321,7 @@ bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
 
 bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_nodes,
                             const QString& layout) {
-  const QString layout_name =
-      layout.isEmpty() ? QString::fromUtf8(FolderLayout().Name.data(),
-                                           static_cast<qsizetype>(FolderLayout().Name.size()))
-                       : layout;
-  if (!UseLayout(layout_name, Settings)) return false;
+  if (!UseLayout(OrFolderLayout(layout), Settings)) return false;
   if (scanning_) return false;
   auto tree = std::make_unique<TreeModel>();
   FirstReport reporter;
@@ -365,7 +368,7 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
   if (!ShowTree(std::move(tree), Settings, source)) return false;
   ShowFolderControls(folder);
   folder_settings_ = Settings;
-  folder_layout_ = layout_name;
+  folder_layout_ = OrFolderLayout(layout);
   LimitBox->setValue(max_nodes);
   if (scanned.stats.folded_entries > 0) {
     const std::uint64_t shown = scanned.entries - scanned.stats.folded_entries;
@@ -396,11 +399,7 @@ void ViewWindow::Rescan() {
 
 bool ViewWindow::ShowExport(const QString& file, TGenSettings Settings, int max_nodes,
                             const QString& layout) {
-  const QString layout_name =
-      layout.isEmpty() ? QString::fromUtf8(FolderLayout().Name.data(),
-                                           static_cast<qsizetype>(FolderLayout().Name.size()))
-                       : layout;
-  if (!UseLayout(layout_name, Settings)) return false;
+  if (!UseLayout(OrFolderLayout(layout), Settings)) return false;
   auto tree = std::make_unique<TreeModel>();
   FirstReport reporter;
   try {
