@@ -19,6 +19,7 @@
 #include "layout/formulas.h"
 #include "layout/layouts.h"
 #include "reader/tree_reader.h"
+#include "testing/recording_reporter.h"
 #include "testing/source_tree_description.h"
 #include "ui/view3d/scenepick.h"
 #include "ui/view3d/scenewidget.h"
@@ -43,9 +44,7 @@ FormulaSet Compile(const TGenSettings& s) {
 }
 
 std::unique_ptr<TreeModel> SourceTree(int n) {
-  struct : Reporter {
-    void ReportError(const std::string&, const std::string&, TButtonKind) override {}
-  } quiet;
+  RecordingReporter quiet;
   auto tree = std::make_unique<TreeModel>();
   ReadTreeText(testing_support::SourceTreeDescription(n), *tree, quiet);
   return tree;

@@ -21,6 +21,7 @@
 #include "layout/layout.h"
 #include "layout/layouts.h"
 #include "reader/tree_reader.h"
+#include "testing/recording_reporter.h"
 #include "ui/main.h"
 #include "ui/test_support.h"
 #include "ui/view3d/nodetext.h"
@@ -41,9 +42,7 @@ TGenSettings ExampleSettings() {
 
 // The example laid out by the core alone, as the world file has it.
 std::vector<PlacedNode> ExampleLayout(TreeModel& tree, const TGenSettings& s) {
-  struct : Reporter {
-    void ReportError(const std::string&, const std::string&, TButtonKind) override {}
-  } quiet;
+  RecordingReporter quiet;
   if (!ReadTreeFile(s.InputName, tree, quiet)) return {};
   FormulaSet formulas{};
   if (!AllCompiled(CompileFormulas(FormulaTextsOf(s), formulas))) return {};
@@ -199,9 +198,7 @@ class ViewFormTest : public QObject {
     s.Precision = static_cast<std::uint8_t>(precision);
     ApplyLayout(*FindLayout(layout.toStdString()), s);
     s.OutputName = "world.wrl";
-    struct : Reporter {
-      void ReportError(const std::string&, const std::string&, TButtonKind) override {}
-    } quiet;
+    RecordingReporter quiet;
     QVERIFY(GenerateWorld(s, quiet));
     ShownView view(s);
     const ConeScene& scene = view.scene->Scene();
@@ -384,9 +381,7 @@ class ViewFormTest : public QObject {
     TreeModel* tree = new TreeModel;
     std::vector<PlacedNode> layout;
     {
-      struct : Reporter {
-        void ReportError(const std::string&, const std::string&, TButtonKind) override {}
-      } quiet;
+      RecordingReporter quiet;
       QVERIFY(ReadTreeFile(kExample.toStdString(), *tree, quiet));
     }
     FormulaSet formulas{};
