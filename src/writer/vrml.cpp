@@ -65,7 +65,12 @@ std::string VrmlStringText(std::string_view text) {
 // VrmlStringText without a copy for the names that need no escape, nearly all of them: `text`
 // itself, or the escaped text left in `scratch`.
 std::string_view VrmlStringText(std::string_view text, std::string& scratch) {
-  if (text.find_first_of("\"\\") == std::string_view::npos) return text;
+  // Two memchr scans: find_first_of would call memchr once for every byte of the name.
+  if (text.empty()) return text;
+  if (std::memchr(text.data(), '"', text.size()) == nullptr &&
+      std::memchr(text.data(), '\\', text.size()) == nullptr) {
+    return text;
+  }
   scratch = VrmlStringText(text);
   return scratch;
 }
