@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -185,6 +185,37 @@ void Scanner::ScanPlainName() {
   }
 }
 
+bool Scanner::TakePlainFile(std::string_view& name, std::int64_t& size) {
+  if (ClassOf(CurrentChar) != kBlank) return false;
+  const std::string_view text = input_.Buffered();
+  const auto blanks_from = [&](std::size_t at) { return at + RunOfClass(text.substr(at), kBlank); };
+  std::size_t at = blanks_from(0);
+  const std::size_t length = RunOfClass(text.substr(at), kIdent);
+  if (length == 0) return false;
+  name = text.substr(at, length);
+  at = blanks_from(at + length);
+  size = -1;
+  if (at < text.size() && text[at] == ',') {
+    at = blanks_from(at + 1);
+    if (at >= text.size() || text[at] != '#') return false;
+    ++at;
+    std::int64_t value = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && IsDigit(text[at]) && digits < kDigitsSafe; ++at, ++digits) {
+      value = value * 10 + (text[at] - '0');
+    }
+    // No digit, or more than can be added unchecked: ScanNumber reports or checks them.
+    if (digits == 0 || (at < text.size() && IsDigit(text[at]))) return false;
+    size = value;
+    at = blanks_from(at);
+  }
+  // A line end, a quote or the buffer's end before the "}": the usual way, which knows them.
+  if (at >= text.size() || text[at] != '}') return false;
+  Take(at + 1);
+  CurrentChar = '}';
+  return true;
+}
+
 void Scanner::ScanNumber() {
   TokenKind = TTokenKind::numbersym;
   TokenValue = 0;
@@ -358,18 +389,32 @@ class Parser {
   }
 
   void ParseFile(TNode* parent) {
+    std::string_view name;
+    std::int64_t size = 0;
+    if (scan_.TakePlainFile(name, size)) {
+      TNode* file = tree_.NewNode(kFile, name);
+      ++parent->ChildCount;
+      if (size >= 0) AddFileSize(parent, file, size);
+      scan_.NextToken();  // the "}" left as the look-ahead
+      Expect(TTokenKind::rbracesym);
+      return;
+    }
     Expect(TTokenKind::lbracesym);
     TNode* file = tree_.NewNode(kFile, scan_.TokenText);
     ++parent->ChildCount;
     Expect(TTokenKind::idsym);
     if (scan_.TokenKind != TTokenKind::rbracesym) {
       Expect(TTokenKind::commasym);
-      file->Info.Size = scan_.TokenValue;
-      AddSize(parent, scan_.TokenValue);
-      tree_.MaxFileSize = std::max(tree_.MaxFileSize, file->Info.Size);
+      AddFileSize(parent, file, scan_.TokenValue);
       Expect(TTokenKind::numbersym);
     }
     Expect(TTokenKind::rbracesym);
+  }
+
+  void AddFileSize(TNode* parent, TNode* file, std::int64_t size) {
+    file->Info.Size = size;
+    AddSize(parent, size);
+    tree_.MaxFileSize = std::max(tree_.MaxFileSize, size);
   }
 
   // Directory totals saturate rather than wrap: sizes are never negative.

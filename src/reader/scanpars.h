@@ -56,6 +56,13 @@ class Scanner {
   /// reported (bkAbort) and throw DescriptionError.
   void NextToken();
 
+  /// With TokenKind "{": when the entry it opens is a plain file on the buffered rest of the
+  /// line ("{ name }" or "{ name , #digits }", blanks apart, at most 18 digits), takes it
+  /// through its "}" at once, which is left as CurrentChar for NextToken, and returns true with
+  /// `name` (valid until NextToken) and `size` (-1 when none). Else returns false having read
+  /// nothing, and the tokens take their usual way. Most lines of a large tree are such.
+  bool TakePlainFile(std::string_view& name, std::int64_t& size);
+
   int CurrentChar = ' ';    // the look-ahead; 10 for a line end, 0 for the end
   std::int64_t Column = 0;  // characters read on the current line; 0 after a line end
   std::int64_t Line = 1;

@@ -107,6 +107,12 @@ TEST(ParseDescriptionTest, EdgeCasesOfTheTree) {
         {kFile, "a", 0, INT64_MAX},
         {kFile, "b", 0, 1}},
        INT64_MAX},
+      // 18 digits are added unchecked, 19 with a check; blanks may be tabs.
+      {"r [ { a\t,\t#999999999999999999\t} { b , #1000000000000000000 } ] ;",
+       {{kDirectory, "r", 2, 1999999999999999999},
+        {kFile, "a", 0, 999999999999999999},
+        {kFile, "b", 0, 1000000000000000000}},
+       1000000000000000000},
       // Quoted names hold any bytes; a quoted plain name is the same name.
       {"\"c++\" [ { \"a b-c\" , #1 } { \"root\" } ] ;",
        {{kDirectory, "c++", 2, 1}, {kFile, "a b-c", 0, 1}, {kFile, "root", 0, 0}},
@@ -212,6 +218,13 @@ TEST(ParseDescriptionTest, ReportsDescriptionErrorsWithTheirPositions) {
       {"size then comma", "r [ { a , #5 , } ] ;",
        "Error against context free grammar, position 15 of line 1", "\"}\" expected",
        "r [ { a , #5 , "},
+      // Right after a file read whole from the buffer, positions count on from its "}".
+      {"after a whole file", "r [ { a , #5 } x ] ;",
+       "Error against context free grammar, position 19 of line 1", "\"[\" expected",
+       "r [ { a , #5 } x ] "},
+      {"19 digits and more", "r [ { a , #99999999999999999999 } ] ;",
+       "Scanning error, position  30 of line    1", "Number too large.",
+       "r [ { a , #9999999999999999999"},
       {"second root", "a [ ] b [ ] ;", "Error against context free grammar, position 8 of line 1",
        "\";\" expected", "a [ ] b "},
       {"no semicolon", "r [ ]", "Error against context free grammar, position 5 of line 1",
