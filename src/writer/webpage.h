@@ -26,17 +26,8 @@ constexpr std::string_view kXiteScriptName = "x_ite.min.js";
 /// end a folder name.
 std::string WebPageNameFor(std::string_view world_name);
 
-/// `text` as a quoted JavaScript string (valid JSON too) that can stand inside an HTML <script>
-/// element: no byte of `text` can end the element, start a comment or open markup, and the
-/// result is plain ASCII. Bytes that are UTF-8 are read as UTF-8; any other byte is read as the
-/// Latin-1 character of that value, so that every world shows as something.
-std::string ScriptStringLiteral(std::string_view text);
-
 /// The page's one line of help, as HTML: the mouse controls of a world written with `Settings`.
 std::string WebPageHelp(const TGenSettings& Settings);
-
-/// `bytes` in base64 (RFC 4648, with padding), as data: URLs take it.
-std::string Base64(std::string_view bytes);
 
 /// Fails with PlatformError, before anything is written, when the page Settings.WebPageName
 /// (not empty) would destroy another file of the run: the description (when
