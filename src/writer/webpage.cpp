@@ -281,7 +281,6 @@ void WriteWebPage(const std::string& page_name, const std::string& world_name,
   }
 
   const std::string script_name = ScriptBeside(page_name);
-  RequireScriptOrNothing(script_name, contents[0]);
   // The page goes in place only after the script beside it, so that it never stands without
   // it; written first, a folder that is not there is reported with the page's name.
   ReplacingFile page(page_name);

@@ -40,10 +40,10 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file);
 /// Writes the page `page_name` showing the world `world` (the text of the world file
 /// `world_name`, whose last part becomes the page's title) above the line `help` (HTML), made from
 /// the X_ITE files in `data_dir`/web, and copies X_ITE's script beside the page unless an identical
-/// file is there already; any other file of the script's name is kept, and the page is not
-/// written (PlatformError). Every file needed is read before anything is written: a missing one
-/// throws PlatformError naming it, and leaves any earlier page as it was. Both files take the place
-/// of earlier ones only once written in full.
+/// file is there already. Whether another file of the script's name may be replaced is the run's
+/// question, asked once by CheckWebPageName before anything is written. Every file needed is
+/// read before anything is written: a missing one throws PlatformError naming it, and leaves any
+/// earlier page as it was. Both files take the place of earlier ones only once written in full.
 void WriteWebPage(const std::string& page_name, const std::string& world_name,
                   std::string_view world, std::string_view help, const std::string& data_dir);
 

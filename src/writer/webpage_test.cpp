@@ -140,26 +140,11 @@ ino_t Inode(const char* name) {
   return st.st_ino;
 }
 
-TEST_F(WebPageTest, CopiesTheScriptOnlyWhereNoFileHasItsName) {
+TEST_F(WebPageTest, CopiesTheScriptOnlyWhereNoIdenticalFileIsThere) {
   WriteWebPage("out/a.html", "a.wrl", "world a", "help", Data());
   const ino_t first = Inode("out/x_ite.min.js");
   WriteWebPage("out/b.html", "b.wrl", "world b", "help", Data());
   EXPECT_EQ(Inode("out/x_ite.min.js"), first);
-
-  // Any other file of the script's name may be the user's own: it is kept, and so is the page.
-  WriteFile("out/x_ite.min.js", "an older X_ITE");
-  const std::string page = ReadFile("out/a.html");
-  try {
-    WriteWebPage("out/a.html", "a.wrl", "world c", "help", Data());
-    FAIL() << "an unknown script was overwritten";
-  } catch (const PlatformError& e) {
-    EXPECT_STREQ(e.what(),
-                 "out/x_ite.min.js: The web page needs X_ITE's script under this name, and this "
-                 "file is not that script; it was kept. Move it away, or write the page into "
-                 "another folder.");
-  }
-  EXPECT_EQ(ReadFile("out/x_ite.min.js"), "an older X_ITE");
-  EXPECT_EQ(ReadFile("out/a.html"), page);
 }
 
 TEST_F(WebPageTest, AMissingDataFileIsNamedAndNothingIsWritten) {
@@ -239,6 +224,21 @@ TEST_F(GenerateWebPageTest, NoPageWithoutAWorld) {
   EXPECT_FALSE(flags_.RunOk);
   EXPECT_FALSE(std::filesystem::exists("out/tree.html"));
   EXPECT_FALSE(std::filesystem::exists("out/x_ite.min.js"));
+}
+
+// Any other file of the script's name may be the user's own: the run keeps it, and writes
+// neither the world nor the page.
+TEST_F(GenerateWebPageTest, KeepsAnotherFileOfTheScriptsName) {
+  WriteFile("out/x_ite.min.js", "an older X_ITE");
+  WriteFile("out/tree.wrl", "an older world");
+  WriteFile("out/tree.html", "an older page");
+  ExpectThrowText<PlatformError>(
+      [&] { GenerateWorld(settings_, reporter_, &flags_); },
+      "out/x_ite.min.js: The web page needs X_ITE's script under this name, and this file is not "
+      "that script; it was kept. Move it away, or write the page into another folder.");
+  EXPECT_EQ(ReadFile("out/x_ite.min.js"), "an older X_ITE");
+  EXPECT_EQ(ReadFile("out/tree.wrl"), "an older world");
+  EXPECT_EQ(ReadFile("out/tree.html"), "an older page");
 }
 
 TEST_F(GenerateWebPageTest, APageInThePlaceOfAnotherFileOfTheRunIsRefusedBeforeAnyIsWritten) {
