@@ -8,9 +8,14 @@ import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 export const FAULTY = 1;
 export const HARNESS = 2;
+
+// X_ITE as third_party/x_ite pins it: the files of the web page and of the world check alike.
+export const xiteDist = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
+                                     '../../third_party/x_ite/node_modules/x_ite/dist');
 
 const chromiumPath = '/usr/bin/chromium';
 // A browser that stops answering must not hold the test until CTest kills it (at 180 s and

@@ -10,18 +10,18 @@
 // 2 the harness itself failed (no Chromium, no X_ITE, bad usage), so that a test expecting a
 // faulty world cannot pass on a broken harness.
 // Chromium, the blocked requests, the watchdog and the pointer on the root are
-// tests/browser/harness.mjs's, shared by both browser checks.
+// tests/browser/harness.mjs's, shared by both browser checks; X_ITE is the one that
+// third_party/x_ite pins for the web page.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import {
-  Check, FAULTY, findRoot as findRootNear, press as pressOn, rootState, waitFor as waitForRoot,
+  Check, FAULTY, findRoot as findRootNear, press as pressOn, rootState, waitFor as waitForRoot, xiteDist,
 } from '../browser/harness.mjs';
 
 const check = new Check('check_world');
 const here = path.dirname(fileURLToPath(import.meta.url));
-const xiteDist = path.join(here, 'node_modules', 'x_ite', 'dist');
 
 const args = check.parseArgs(process.argv.slice(2),
                              { toggle: 'click', hud: 'none', rotate: 'none', shots: null, world: undefined });
@@ -37,7 +37,7 @@ const worldText = (() => {
 })();
 
 if (!fs.existsSync(path.join(xiteDist, 'x_ite.min.js'))) {
-  await check.harnessFailure(`x_ite is not installed in ${here} (scripts/install-deps runs npm ci there)`);
+  await check.harnessFailure(`x_ite is not installed in third_party/x_ite (scripts/install-deps runs npm ci there)`);
 }
 
 // The world gets a fixed canvas so that the projection of the root is the same on every run.
