@@ -15,9 +15,7 @@ using testing_support::WriteFile;
 
 TEST(ReadWholeFileTest, GivesEveryByteAByte26AndZeroToo) {
   const std::string cases[] = {
-      "",
-      "abc\r\n",
-      std::string("\0asm\x1a\xff rest", 10),
+      "", "abc\r\n", std::string("\0asm\x1a\xff rest", 10),
       std::string(300 * 1024, '\x1a'),  // beyond one block
   };
   ScopedTempDir dir;

@@ -85,8 +85,8 @@ std::string DataUrl(std::string_view type, std::string_view bytes) {
   return "data:" + std::string(type) + ";base64," + Base64(bytes);
 }
 
-// One value of the page: the data: URLs of the files of `use`, each an entry `key_prefix` +
-// its path: its data: URL, on a line of its own after `indent`.
+// The files of `use` as entries of a JavaScript object: `key_prefix` and the file's path as the
+// key, its data: URL as the value, each entry on a line of its own after `indent`.
 void WriteEntries(TextWriter& out, const std::vector<std::string>& contents, Use use,
                   std::string_view indent, std::string_view key_prefix) {
   bool first = true;
@@ -135,8 +135,8 @@ void WritePage(TextWriter& out, std::string_view title, std::string_view help,
     } else if (name == "world") {
       out.Write(ScriptStringLiteral(world));
     } else {
-      throw std::logic_error("The web page template names an unknown part @@" +
-                             std::string(name) + "@@");
+      throw std::logic_error("The web page template names an unknown part @@" + std::string(name) +
+                             "@@");
     }
   };
   constexpr std::string_view kMark = "@@";
