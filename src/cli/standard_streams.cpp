@@ -12,6 +12,7 @@
 #include "core/warnings.h"
 #include "platform/paths.h"
 #include "platform/platform_error.h"
+#include "platform/whole_file.h"
 
 namespace quorbel {
 
@@ -74,19 +75,7 @@ void WarnOfWritingInPlace(const std::string& name) {
   std::fprintf(stderr, "conetree: warning: %s\n", WrittenInPlaceWarning(name).c_str());
 }
 
-std::string ReadStandardInput() {
-  std::string text;
-  std::vector<char> buffer(kChunk);
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-    if (n == 0) return text;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw PlatformError::FromErrno(kStandardInputName, errno);
-    }
-    text.append(buffer.data(), static_cast<std::size_t>(n));
-  }
-}
+std::string ReadStandardInput() { return ReadToEnd(STDIN_FILENO, kStandardInputName); }
 
 void WriteToStandardOutput(std::string_view text) {
   while (!text.empty()) {

@@ -26,17 +26,8 @@ constexpr std::string_view kXiteScriptName = "x_ite.min.js";
 /// end a folder name.
 std::string WebPageNameFor(std::string_view world_name);
 
-/// `text` as a quoted JavaScript string (valid JSON too) that can stand inside an HTML <script>
-/// element: no byte of `text` can end the element, start a comment or open markup, and the
-/// result is plain ASCII. Bytes that are UTF-8 are read as UTF-8; any other byte is read as the
-/// Latin-1 character of that value, so that every world shows as something.
-std::string ScriptStringLiteral(std::string_view text);
-
 /// The page's one line of help, as HTML: the mouse controls of a world written with `Settings`.
 std::string WebPageHelp(const TGenSettings& Settings);
-
-/// `bytes` in base64 (RFC 4648, with padding), as data: URLs take it.
-std::string Base64(std::string_view bytes);
 
 /// Fails with PlatformError, before anything is written, when the page Settings.WebPageName
 /// (not empty) would destroy another file of the run: the description (when
@@ -49,10 +40,10 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file);
 /// Writes the page `page_name` showing the world `world` (the text of the world file
 /// `world_name`, whose last part becomes the page's title) above the line `help` (HTML), made from
 /// the X_ITE files in `data_dir`/web, and copies X_ITE's script beside the page unless an identical
-/// file is there already; any other file of the script's name is kept, and the page is not
-/// written (PlatformError). Every file needed is read before anything is written: a missing one
-/// throws PlatformError naming it, and leaves any earlier page as it was. Both files take the place
-/// of earlier ones only once written in full.
+/// file is there already. Whether another file of the script's name may be replaced is the run's
+/// question, asked once by CheckWebPageName before anything is written. Every file needed is
+/// read before anything is written: a missing one throws PlatformError naming it, and leaves any
+/// earlier page as it was. Both files take the place of earlier ones only once written in full.
 void WriteWebPage(const std::string& page_name, const std::string& world_name,
                   std::string_view world, std::string_view help, const std::string& data_dir);
 

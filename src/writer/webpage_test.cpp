@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "testing/recording_reporter.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "writer/web_escaping.h"
 
 namespace quorbel {
 namespace {
@@ -23,86 +23,6 @@ using testing_support::ExpectThrowText;
 using testing_support::ReadFile;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFile;
-
-TEST(ScriptStringLiteralTest, EscapesEverythingThatCouldLeaveTheString) {
-  const struct {
-    std::string text;
-    std::string literal;
-  } cases[] = {
-      {"", R"("")"},
-      {"plain text 123", R"("plain text 123")"},
-      {R"(a"b\c)", R"("a\"b\\c")"},
-      {"</script><script>alert(1)</script>",
-       R"("\u003c/script\u003e\u003cscript\u003ealert(1)\u003c/script\u003e")"},
-      {"</SCRIPT >", R"("\u003c/SCRIPT \u003e")"},
-      {"<!-- x -->", R"("\u003c!-- x --\u003e")"},
-      {"a&b", R"("a\u0026b")"},
-      {"\r\n\t", R"("\r\n\t")"},
-      {std::string("\0\x01\x1a\x1f\x7f", 5), R"("\u0000\u0001\u001a\u001f\u007f")"},
-      {"/", R"("/")"},
-      // UTF-8, beyond the basic plane as a surrogate pair; the line and paragraph separators
-      // that old script engines took for line ends.
-      {"\xc3\xa9\xe2\x82\xac", R"("\u00e9\u20ac")"},
-      {"\xf0\x9f\x98\x80", R"("\ud83d\ude00")"},
-      {"\xe2\x80\xa8\xe2\x80\xa9", R"("\u2028\u2029")"},
-      // Bytes that are no UTF-8 are read as Latin-1, one character each.
-      {"\xe9t\xe9", R"("\u00e9t\u00e9")"},
-      {"\xc0\xaf", R"("\u00c0\u00af")"},                      // overlong "/"
-      {"\xed\xa0\x80", R"("\u00ed\u00a0\u0080")"},            // a UTF-16 surrogate
-      {"\xf4\x90\x80\x80", R"("\u00f4\u0090\u0080\u0080")"},  // beyond U+10FFFF
-      {"\xe2\x82", R"("\u00e2\u0082")"},                      // cut short
-      {"\xff", R"("\u00ff")"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ScriptStringLiteral(c.text), c.literal) << "text: " << c.text;
-  }
-}
-
-// Whatever the bytes, the literal is printable ASCII without "<", ">" or "&", and every quote
-// and backslash inside it is escaped: nothing in it can end the string or the script.
-TEST(ScriptStringLiteralTest, NoBytesCanEndTheScript) {
-  std::mt19937 random(20240601);
-  std::vector<std::string> texts;
-  for (int b = 0; b < 256; ++b) texts.emplace_back(1, static_cast<char>(b));
-  for (int n = 0; n < 2000; ++n) {
-    std::string text(random() % 24, '\0');
-    for (char& c : text) c = static_cast<char>(random() % 256);
-    texts.push_back(text);
-  }
-  for (const std::string& text : texts) {
-    const std::string literal = ScriptStringLiteral(text);
-    ASSERT_GE(literal.size(), 2u);
-    ASSERT_EQ(literal.front(), '"');
-    ASSERT_EQ(literal.back(), '"');
-    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-      const char c = literal[i];
-      ASSERT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(c) << " in " << literal;
-      ASSERT_TRUE(c != '<' && c != '>' && c != '&' && c != '"') << literal;
-      if (c == '\\') {
-        ++i;  // the escaped character
-        ASSERT_NE(std::string("\"\\nrtu").find(literal[i]), std::string::npos) << literal;
-      }
-    }
-  }
-}
-
-TEST(Base64Test, MatchesTheStandardsVectors) {
-  const struct {
-    std::string bytes;
-    std::string base64;
-  } cases[] = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"},
-      {std::string("\xff\xfe\x00", 3), "//4A"},
-      {std::string("\xfb\xef\xbe", 3), "++++"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Base64(c.bytes), c.base64) << "bytes: " << c.bytes;
-}
 
 TEST(WebPageNameForTest, TakesTheWorldsNameWithTheExtensionHtml) {
   const struct {
@@ -177,6 +97,8 @@ TEST_F(WebPageTest, CarriesXitesFilesAndTheWorldAsData) {
   const std::string page = ReadFile("out/tree.html");
   EXPECT_EQ(ReadFile("out/x_ite.min.js"), "content of x_ite.min.js");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n")) << page;
+  // Every part the template names was filled in.
+  EXPECT_EQ(page.find("@@"), std::string::npos);
   EXPECT_NE(page.find("<title>my &lt;tree&gt;.wrl</title>"), std::string::npos);
   EXPECT_NE(page.find("<p id=\"help\">Drag &middot; click</p>"), std::string::npos);
   EXPECT_NE(page.find("<script src=\"x_ite.min.js\"></script>"), std::string::npos);
@@ -218,26 +140,11 @@ ino_t Inode(const char* name) {
   return st.st_ino;
 }
 
-TEST_F(WebPageTest, CopiesTheScriptOnlyWhereNoFileHasItsName) {
+TEST_F(WebPageTest, CopiesTheScriptOnlyWhereNoIdenticalFileIsThere) {
   WriteWebPage("out/a.html", "a.wrl", "world a", "help", Data());
   const ino_t first = Inode("out/x_ite.min.js");
   WriteWebPage("out/b.html", "b.wrl", "world b", "help", Data());
   EXPECT_EQ(Inode("out/x_ite.min.js"), first);
-
-  // Any other file of the script's name may be the user's own: it is kept, and so is the page.
-  WriteFile("out/x_ite.min.js", "an older X_ITE");
-  const std::string page = ReadFile("out/a.html");
-  try {
-    WriteWebPage("out/a.html", "a.wrl", "world c", "help", Data());
-    FAIL() << "an unknown script was overwritten";
-  } catch (const PlatformError& e) {
-    EXPECT_STREQ(e.what(),
-                 "out/x_ite.min.js: The web page needs X_ITE's script under this name, and this "
-                 "file is not that script; it was kept. Move it away, or write the page into "
-                 "another folder.");
-  }
-  EXPECT_EQ(ReadFile("out/x_ite.min.js"), "an older X_ITE");
-  EXPECT_EQ(ReadFile("out/a.html"), page);
 }
 
 TEST_F(WebPageTest, AMissingDataFileIsNamedAndNothingIsWritten) {
@@ -317,6 +224,21 @@ TEST_F(GenerateWebPageTest, NoPageWithoutAWorld) {
   EXPECT_FALSE(flags_.RunOk);
   EXPECT_FALSE(std::filesystem::exists("out/tree.html"));
   EXPECT_FALSE(std::filesystem::exists("out/x_ite.min.js"));
+}
+
+// Any other file of the script's name may be the user's own: the run keeps it, and writes
+// neither the world nor the page.
+TEST_F(GenerateWebPageTest, KeepsAnotherFileOfTheScriptsName) {
+  WriteFile("out/x_ite.min.js", "an older X_ITE");
+  WriteFile("out/tree.wrl", "an older world");
+  WriteFile("out/tree.html", "an older page");
+  ExpectThrowText<PlatformError>(
+      [&] { GenerateWorld(settings_, reporter_, &flags_); },
+      "out/x_ite.min.js: The web page needs X_ITE's script under this name, and this file is not "
+      "that script; it was kept. Move it away, or write the page into another folder.");
+  EXPECT_EQ(ReadFile("out/x_ite.min.js"), "an older X_ITE");
+  EXPECT_EQ(ReadFile("out/tree.wrl"), "an older world");
+  EXPECT_EQ(ReadFile("out/tree.html"), "an older page");
 }
 
 TEST_F(GenerateWebPageTest, APageInThePlaceOfAnotherFileOfTheRunIsRefusedBeforeAnyIsWritten) {

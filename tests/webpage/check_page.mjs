@@ -13,125 +13,43 @@
 // --xite-dir is the folder whose node_modules holds playwright-core (tests/xite). Exit status:
 // 0 the page works; 1 the page is faulty (every complaint is printed); 2 the harness itself
 // failed (no Chromium, no playwright-core, bad usage).
+// Chromium, the blocked requests, the watchdog and the pointer on the root are
+// tests/browser/harness.mjs's, shared by both browser checks.
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
-const HARNESS = 2;
-const FAULTY = 1;
+import {
+  Check, FAULTY, findRoot as findRootNear, press as pressOn, rootState, waitFor as waitForRoot,
+} from '../browser/harness.mjs';
 
-let cleanUp = async () => {};
-async function finish(status) {
-  await cleanUp();
-  process.exit(status);
-}
-function usageFailure(message) {
-  console.error(`check_page: harness: ${message}`);
-  process.exit(HARNESS);
-}
-async function harnessFailure(message) {
-  console.error(`check_page: harness: ${message}`);
-  await finish(HARNESS);
-}
-process.on('uncaughtException', (e) => harnessFailure(`unexpected: ${e.stack ?? e}`));
-
-const args = { page: null, 'xite-dir': null, 'root-name': null, 'size-unit': null, shots: null };
-{
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) {
-    const key = argv[i]?.replace(/^--/, '');
-    if (!(key in args) || argv[i + 1] === undefined) usageFailure(`bad argument ${argv[i]}`);
-    args[key] = argv[i + 1];
-  }
-  for (const key of ['page', 'xite-dir', 'root-name', 'size-unit']) {
-    if (args[key] === null) usageFailure(`no --${key} given`);
-  }
-}
+const check = new Check('check_page');
+const args = check.parseArgs(process.argv.slice(2), {
+  page: undefined, 'xite-dir': undefined, 'root-name': undefined, 'size-unit': undefined, shots: null,
+});
 
 const pagePath = path.resolve(args.page);
-if (!fs.existsSync(pagePath)) usageFailure(`no page at ${pagePath}`);
+if (!fs.existsSync(pagePath)) check.usageFailure(`no page at ${pagePath}`);
 const pageUrl = pathToFileURL(pagePath).href;
 const folderUrl = new URL('.', pageUrl).href;
-
-let chromium;
-try {
-  ({ chromium } = createRequire(path.join(path.resolve(args['xite-dir']), 'package.json'))('playwright-core'));
-} catch (e) {
-  usageFailure(`playwright-core is not installed in ${args['xite-dir']} (scripts/install-deps runs npm ci there): ${e.message}`);
-}
-const chromiumPath = '/usr/bin/chromium';
-if (!fs.existsSync(chromiumPath)) usageFailure(`${chromiumPath} is missing (scripts/install-deps installs chromium)`);
 
 const WIDTH = 640;
 const HEIGHT = 480;
 
-const complaints = [];
-// Messages may quote a whole data: URL; the start tells what happened.
-const complain = (text) => {
-  const shown = text.length > 400 ? `${text.slice(0, 400)}...` : text;
-  complaints.push(shown);
-  console.error(`check_page: ${shown}`);
-};
-
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorbel-page-'));
-let context = null;
-let watchdog = null;
-cleanUp = async () => {
-  clearTimeout(watchdog);
-  if (context) await context.close().catch(() => {});
-  fs.rmSync(profile, { recursive: true, force: true });
-};
-watchdog = setTimeout(() => {
-  complain('no result within 150 s; the page or the browser hung');
-  setTimeout(() => process.exit(FAULTY), 10_000).unref();
-  finish(FAULTY);
-}, 150_000);
-
-try {
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: WIDTH, height: HEIGHT },
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
-} catch (e) {
-  await harnessFailure(`cannot start Chromium: ${e.message}`);
-}
+const complain = (text) => check.complain(text);
+const { complaints } = check;
 
 // The page's own folder and nothing else: not the network, not the rest of the disk.
 const allowed = [];
-await context.route('**/*', (route) => {
-  const url = route.request().url();
-  if (url.startsWith(folderUrl)) {
-    allowed.push(url.slice(folderUrl.length));
-    return route.continue();
-  }
-  complain(`blocked a request to ${url}`);
-  return route.abort();
+const page = await check.openBrowser({
+  playwrightDir: args['xite-dir'],
+  width: WIDTH,
+  height: HEIGHT,
+  own: (url) => url.startsWith(folderUrl),
 });
-
-const page = context.pages()[0] ?? (await context.newPage());
-// The software renderer reports its own slow paths as console warnings: about the machine, not
-// about the page.
-const driverNote = /GL Driver Message|GPU stall due to ReadPixels|Automatic fallback to software WebGL/;
-page.on('console', (message) => {
-  const type = message.type();
-  if (driverNote.test(message.text())) return;
-  if (type === 'error' || type === 'warning') complain(`console ${type}: ${message.text()}`);
-});
-page.on('pageerror', (error) => complain(`page error: ${error.message}`));
-page.on('requestfailed', (request) => {
-  if (request.url().startsWith(folderUrl)) complain(`request failed: ${request.url()}: ${request.failure()?.errorText}`);
-});
-page.on('dialog', (dialog) => {
-  complain(`the page opened a ${dialog.type()} dialog: ${JSON.stringify(dialog.message())}`);
-  dialog.dismiss().catch(() => {});
+page.on('request', (request) => {
+  if (request.url().startsWith(folderUrl)) allowed.push(request.url().slice(folderUrl.length));
 });
 
 // ---- pixels -----------------------------------------------------------------------------
@@ -218,28 +136,8 @@ function changedPixels(a, b, canvasHeight) {
 
 // ---- the world, through X_ITE's scene access ---------------------------------------------
 
-const state = () => page.evaluate(() => {
-  const scene = X3D.getBrowser().currentScene;
-  const named = (name) => { try { return scene.getNamedNode(name); } catch { return null; } };
-  const hud = named('HudText');
-  return {
-    isOver: named('Touch0')?.isOver ?? null,
-    isActive: named('Touch0')?.isActive ?? null,
-    whichChoice: named('Switch0')?.whichChoice ?? null,
-    hud: hud ? Array.from({ length: hud.string.length }, (_, i) => hud.string[i]) : null,
-  };
-});
-
-async function waitFor(what, test, timeout = 10_000) {
-  const end = Date.now() + timeout;
-  let last;
-  for (;;) {
-    last = await state();
-    if (test(last)) return last;
-    if (Date.now() > end) throw new Error(`${what}; last seen ${JSON.stringify(last)}`);
-    await page.waitForTimeout(100);
-  }
-}
+const state = () => rootState(page);
+const waitFor = (what, test, timeout) => waitForRoot(page, what, test, timeout);
 
 // Where the root, at the world's origin, is on the screen: seen from the camera as the page
 // left it after framing, whose field of view spans the smaller side of the canvas.
@@ -258,32 +156,8 @@ const projectRoot = () => page.evaluate(() => {
   };
 });
 
-async function findRoot(projected) {
-  const offsets = [[0, 0]];
-  for (const r of [4, 8, 12]) {
-    for (let i = 0; i < 8; ++i) offsets.push([r * Math.cos(i * Math.PI / 4), r * Math.sin(i * Math.PI / 4)]);
-  }
-  for (const [dx, dy] of offsets) {
-    const spot = { x: Math.round(projected.x + dx), y: Math.round(projected.y + dy) };
-    await page.mouse.move(spot.x, spot.y, { steps: 2 });
-    try {
-      await waitFor('pointer over the root', (s) => s.isOver === true, 1500);
-      return spot;
-    } catch {
-      // the next spot
-    }
-  }
-  throw new Error(`the root's TouchSensor Touch0 never reported the pointer over it near ` +
-                  `(${projected.x.toFixed(1)}, ${projected.y.toFixed(1)})`);
-}
-
-async function press(spot) {
-  await page.mouse.move(spot.x, spot.y);
-  await page.mouse.down();
-  await waitFor('Touch0 active while pressed', (s) => s.isActive === true, 5000);
-  await page.mouse.up();
-  await waitFor('Touch0 inactive after release', (s) => s.isActive === false, 5000);
-}
+const findRoot = (projected) => findRootNear(page, projected);
+const press = (spot) => pressOn(page, spot);
 
 let step = 'opening the page';
 try {
@@ -363,7 +237,7 @@ try {
 
 if (complaints.length > 0) {
   console.error(`check_page: ${complaints.length} complaint(s) about ${pagePath}`);
-  await finish(FAULTY);
+  await check.finish(FAULTY);
 }
 console.log(`check_page: ${pagePath} passed`);
-await finish(0);
+await check.finish(0);

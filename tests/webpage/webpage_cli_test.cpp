@@ -7,6 +7,7 @@
 
 #include "run_conetree.h"
 #include "testing/temp_dir.h"
+#include "writer/web_escaping.h"
 #include "writer/webpage.h"
 
 namespace quorbel {

@@ -9,74 +9,36 @@
 // Exit status: 0 the world behaved; 1 the world is faulty (every complaint is printed);
 // 2 the harness itself failed (no Chromium, no X_ITE, bad usage), so that a test expecting a
 // faulty world cannot pass on a broken harness.
+// Chromium, the blocked requests, the watchdog and the pointer on the root are
+// tests/browser/harness.mjs's, shared by both browser checks; X_ITE is the one that
+// third_party/x_ite pins for the web page.
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const HARNESS = 2;
-const FAULTY = 1;
+import {
+  Check, FAULTY, findRoot as findRootNear, press as pressOn, rootState, waitFor as waitForRoot, xiteDist,
+} from '../browser/harness.mjs';
+
+const check = new Check('check_world');
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-// Set once the server and the browser exist, so that a late failure still tears them down.
-let cleanUp = async () => {};
-
-async function finish(status) {
-  await cleanUp();
-  process.exit(status);
+const args = check.parseArgs(process.argv.slice(2),
+                             { toggle: 'click', hud: 'none', rotate: 'none', shots: null, world: undefined });
+for (const key of ['toggle', 'hud', 'rotate']) {
+  if (!['none', 'click', 'over'].includes(args[key])) check.usageFailure(`bad --${key} ${args[key]}`);
 }
-
-// An exception nobody expected is the harness breaking (a crashed browser, a lost pipe), not a
-// verdict on the world.
-process.on('uncaughtException', (e) => harnessFailure(`unexpected: ${e.stack ?? e}`));
-
-// Before anything needs tearing down.
-function usageFailure(message) {
-  console.error(`check_world: harness: ${message}`);
-  process.exit(HARNESS);
-}
-
-async function harnessFailure(message) {
-  console.error(`check_world: harness: ${message}`);
-  await finish(HARNESS);
-}
-
-function parseArgs(argv) {
-  const args = { toggle: 'click', hud: 'none', rotate: 'none', shots: null, world: null };
-  for (let i = 0; i < argv.length; i += 2) {
-    const key = argv[i]?.replace(/^--/, '');
-    if (!(key in args) || argv[i + 1] === undefined) usageFailure(`bad argument ${argv[i]}`);
-    args[key] = argv[i + 1];
-  }
-  if (!args.world) usageFailure('no --world given');
-  for (const key of ['toggle', 'hud', 'rotate']) {
-    if (!['none', 'click', 'over'].includes(args[key])) usageFailure(`bad --${key} ${args[key]}`);
-  }
-  return args;
-}
-
-const args = parseArgs(process.argv.slice(2));
 const worldText = (() => {
   try {
     return fs.readFileSync(args.world);
   } catch (e) {
-    usageFailure(`cannot read the world: ${e.message}`);
+    check.usageFailure(`cannot read the world: ${e.message}`);
   }
 })();
 
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch (e) {
-  await harnessFailure(`playwright-core is not installed in ${here} (scripts/install-deps runs npm ci there): ${e.message}`);
-}
-const xiteDist = path.join(here, 'node_modules', 'x_ite', 'dist');
 if (!fs.existsSync(path.join(xiteDist, 'x_ite.min.js'))) {
-  await harnessFailure(`x_ite is not installed in ${here} (scripts/install-deps runs npm ci there)`);
+  await check.harnessFailure(`x_ite is not installed in third_party/x_ite (scripts/install-deps runs npm ci there)`);
 }
-const chromiumPath = '/usr/bin/chromium';
-if (!fs.existsSync(chromiumPath)) await harnessFailure(`${chromiumPath} is missing (scripts/install-deps installs chromium)`);
 
 // The world gets a fixed canvas so that the projection of the root is the same on every run.
 const WIDTH = 640;
@@ -94,13 +56,8 @@ const TYPES = {
   '.ttf': 'font/ttf', '.otf': 'font/otf', '.woff': 'font/woff', '.woff2': 'font/woff2',
 };
 
-const complaints = [];
-const notes = [];
-const complain = (text) => { complaints.push(text); console.error(`check_world: ${text}`); };
-
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://127.0.0.1');
-  const send = (status, type, body) => { res.writeHead(status, { 'content-type': type }); res.end(body); };
+const complain = (text) => check.complain(text);
+const origin = await check.serve((url, send) => {
   if (url.pathname === '/') return send(200, 'text/html; charset=utf-8', PAGE);
   if (url.pathname === '/world.wrl') return send(200, 'model/vrml', worldText);
   if (url.pathname.startsWith('/x_ite/')) {
@@ -112,69 +69,11 @@ const server = http.createServer((req, res) => {
   if (url.pathname !== '/favicon.ico') complain(`the page asked for ${url.pathname}, which is not there`);
   return send(404, 'text/plain', 'not found');
 });
-await new Promise((resolve, reject) => {
-  server.once('error', reject);
-  server.listen(0, '127.0.0.1', resolve);
-}).catch((e) => harnessFailure(`cannot serve on 127.0.0.1: ${e.message}`));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorbel-xite-'));
-let context = null;
-let watchdog = null;
-cleanUp = async () => {
-  clearTimeout(watchdog);
-  if (context) await context.close().catch(() => {});
-  server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
-};
-// A browser that stops answering must not hold the test until CTest kills it: the remaining
-// steps fail with what was seen so far.
-watchdog = setTimeout(() => {
-  complain('no result within 150 s; the world or the browser hung');
-  // Closing a hung browser may hang too.
-  setTimeout(() => process.exit(FAULTY), 10_000).unref();
-  finish(FAULTY);
-}, 150_000);
-
-try {
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: WIDTH, height: HEIGHT },
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
-  });
-} catch (e) {
-  await harnessFailure(`cannot start Chromium: ${e.message}`);
-}
 
 // Nothing but this machine's server: a world or X_ITE reaching out would make the test depend
 // on the network, and is a complaint of its own.
-await context.route('**/*', (route) => {
-  const url = new URL(route.request().url());
-  if (url.hostname === '127.0.0.1') return route.continue();
-  if (!['data:', 'blob:'].includes(url.protocol)) complain(`blocked a request to ${url.href}`);
-  return route.abort();
-});
-
-const page = context.pages()[0] ?? (await context.newPage());
-// WebGL on the software renderer reports its own slow paths as console warnings; they are
-// about the machine, not about the world.
-const driverNote = /GL Driver Message|GPU stall due to ReadPixels|Automatic fallback to software WebGL/;
-page.on('console', (message) => {
-  const text = message.text();
-  const type = message.type();
-  if (driverNote.test(text)) return;
-  if (type === 'error' || type === 'warning') complain(`console ${type}: ${text}`);
-  else notes.push(`console ${type}: ${text}`);
-});
-page.on('pageerror', (error) => complain(`page error: ${error.message}`));
-page.on('requestfailed', (request) => {
-  if (new URL(request.url()).hostname === '127.0.0.1') {
-    complain(`request failed: ${request.url()}: ${request.failure()?.errorText}`);
-  }
+const page = await check.openBrowser({
+  playwrightDir: here, width: WIDTH, height: HEIGHT, own: (url) => new URL(url).hostname === '127.0.0.1',
 });
 
 async function shot(name) {
@@ -187,7 +86,7 @@ try {
   await page.goto(`${origin}/`, { waitUntil: 'load', timeout: 60_000 });
   await page.waitForFunction(() => typeof X3D !== 'undefined' && X3D.getBrowser(), null, { timeout: 60_000 });
 } catch (e) {
-  await harnessFailure(`X_ITE did not start: ${e.message}`);
+  await check.harnessFailure(`X_ITE did not start: ${e.message}`);
 }
 
 const load = await page.evaluate(async () => {
@@ -202,45 +101,19 @@ const load = await page.evaluate(async () => {
 if (!load.ok) {
   complain(`X_ITE could not load the world: ${load.error}`);
   await shot('load-failed');
-  await finish(FAULTY);
+  await check.finish(FAULTY);
 }
 console.log(`check_world: ${load.version} loaded ${args.world}`);
 
 // Scripts and fonts settle during the first frames; a complaint from them is a load complaint.
 await page.waitForTimeout(500);
 await shot('loaded');
-if (complaints.length > 0) await finish(FAULTY);
+if (check.complaints.length > 0) await check.finish(FAULTY);
 
 // ---- interactions on the root ----------------------------------------------------------
 
-// Reads the fields of the root's nodes the checks look at.
-const state = () => page.evaluate(() => {
-  const scene = X3D.getBrowser().currentScene;
-  const named = (name) => { try { return scene.getNamedNode(name); } catch { return null; } };
-  const touch = named('Touch0');
-  const sw = named('Switch0');
-  const hud = named('HudText');
-  const trans = named('Trans0');
-  const r = trans?.rotation;
-  return {
-    isOver: touch?.isOver ?? null,
-    isActive: touch?.isActive ?? null,
-    whichChoice: sw?.whichChoice ?? null,
-    hud: hud ? Array.from({ length: hud.string.length }, (_, i) => hud.string[i]) : null,
-    rotation: r ? [r.x, r.y, r.z, r.angle] : null,
-  };
-});
-
-async function waitFor(what, test, timeout = 10_000) {
-  const end = Date.now() + timeout;
-  let last;
-  for (;;) {
-    last = await state();
-    if (test(last)) return last;
-    if (Date.now() > end) throw new Error(`${what}; last seen ${JSON.stringify(last)}`);
-    await page.waitForTimeout(100);
-  }
-}
+const state = () => rootState(page);
+const waitFor = (what, test, timeout) => waitForRoot(page, what, test, timeout);
 
 // The root's subtree turns when Trans0's rotation keeps changing. The clock runs on wall time,
 // so on a busy machine with few frames a change may take a while to show; standing still is
@@ -298,34 +171,8 @@ const projected = await page.evaluate(({ width, height }) => {
   };
 }, { width: WIDTH, height: HEIGHT });
 
-// Pointing at the projected spot must make the root's own sensor report the pointer over it;
-// should rounding miss, the spots around it are tried, nearest first, within the sphere's size.
-async function findRoot() {
-  const offsets = [[0, 0]];
-  for (const r of [4, 8, 12]) {
-    for (let i = 0; i < 8; ++i) offsets.push([r * Math.cos(i * Math.PI / 4), r * Math.sin(i * Math.PI / 4)]);
-  }
-  for (const [dx, dy] of offsets) {
-    const spot = { x: Math.round(projected.x + dx), y: Math.round(projected.y + dy) };
-    await page.mouse.move(spot.x, spot.y, { steps: 2 });
-    try {
-      await waitFor('pointer over the root', (s) => s.isOver === true, 1500);
-      return spot;
-    } catch {
-      // try the next spot
-    }
-  }
-  throw new Error(`the root's TouchSensor Touch0 never reported the pointer over it near ` +
-                  `(${projected.x.toFixed(1)}, ${projected.y.toFixed(1)})`);
-}
-
-async function press(spot) {
-  await page.mouse.move(spot.x, spot.y);
-  await page.mouse.down();
-  await waitFor('Touch0 active while pressed', (s) => s.isActive === true, 5000);
-  await page.mouse.up();
-  await waitFor('Touch0 inactive after release', (s) => s.isActive === false, 5000);
-}
+const findRoot = () => findRootNear(page, projected);
+const press = (spot) => pressOn(page, spot);
 
 async function pointAwayAndBack(spot) {
   // The top right corner is sky in the first view: nothing of the tree is there.
@@ -417,10 +264,10 @@ try {
 }
 
 for (const s of steps) console.log(`check_world: ${s}`);
-if (complaints.length > 0) {
-  for (const n of notes) console.log(`check_world: note: ${n}`);
-  console.error(`check_world: ${complaints.length} complaint(s) about ${args.world}`);
-  await finish(FAULTY);
+if (check.complaints.length > 0) {
+  for (const n of check.notes) console.log(`check_world: note: ${n}`);
+  console.error(`check_world: ${check.complaints.length} complaint(s) about ${args.world}`);
+  await check.finish(FAULTY);
 }
 console.log(`check_world: ${args.world} passed`);
-await finish(0);
+await check.finish(0);
