@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QVector3D>
+#include <QtQml/qqmlregistration.h>
 #include <QtQuick3D/QQuick3DInstancing>
 
 #include "ui/view3d/doublebuffer.h"
@@ -26,6 +27,7 @@ InstanceEntry ShapeEntry(QVector3D at, float scale, float angle, QVector3D color
 
 class NodeInstancing : public QQuick3DInstancing {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   explicit NodeInstancing(QQuick3DObject* parent = nullptr);
