@@ -10,12 +10,8 @@
 
 namespace quorbel {
 
-/// The four formulas of a world, by index: 0 scale, 1 X, 2 Y, 3 Z translation.
+/// The four formulas of a world, by index: 0 scale, 1 X, 2 Y, 3 Z translation (FormulaName).
 using FormulaSet = std::array<TCompiledExpr, 4>;
-
-/// The formulas' names in messages, by the same index.
-inline constexpr const char* FormulaName[4] = {"SCALE", "X translation", "Y translation",
-                                               "Z translation"};
 
 /// The highest token code: #5.
 inline constexpr int kLastTokenCode = 25;

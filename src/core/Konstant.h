@@ -14,6 +14,11 @@ constexpr std::uint8_t kFile = 1;
 constexpr int kMaxTokens = 80;
 constexpr int kEndCode = 100;
 
+/// The four formulas' names in messages, by their index: 0 scale (Settings.ScaleText), then
+/// the X, Y and Z translations.
+inline constexpr const char* FormulaName[4] = {"SCALE", "X translation", "Y translation",
+                                               "Z translation"};
+
 /// Sizes and directory totals saturate here instead of wrapping.
 constexpr std::int64_t kMaxSize = INT64_MAX;
 

@@ -1,7 +1,5 @@
 #include "core/warnings.h"
 
-#include "calc/calc.h"
-
 namespace quorbel {
 
 std::string SharedEventWarning(const TGenSettings& Settings) {

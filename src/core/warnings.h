@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "writer/vrml.h"
+#include "core/world_notes.h"
 
 namespace quorbel {
 

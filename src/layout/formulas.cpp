@@ -20,4 +20,8 @@ std::array<bool, 4> CompileFormulas(const FormulaTexts& texts, FormulaSet& formu
   return compiled;
 }
 
+std::string FaultyFormulaText(std::size_t k) {
+  return std::string("Function ") + FormulaName[k] + " is not correct.";
+}
+
 }  // namespace quorbel

@@ -4,6 +4,8 @@
 #define QUORBEL_LAYOUT_FORMULAS_H_
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "calc/calc.h"
@@ -20,6 +22,9 @@ FormulaTexts FormulaTextsOf(const TGenSettings& Settings);
 /// Compiles each of `texts` into `formulas` and says which ones are formulas; FormulaName
 /// names the others. A formula that is not correct leaves its entry unusable.
 std::array<bool, 4> CompileFormulas(const FormulaTexts& texts, FormulaSet& formulas);
+
+/// What the run and the 3D view say of formula `k` (by FormulaName) that is not correct.
+std::string FaultyFormulaText(std::size_t k);
 
 /// Whether every one of `compiled` is a formula.
 inline bool AllCompiled(const std::array<bool, 4>& compiled) {

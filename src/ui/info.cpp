@@ -13,7 +13,7 @@ TInfoForm::TInfoForm() {
   setWindowTitle(QStringLiteral("Info"));
   setFont(FormFont());
   resize(kClientWidth, kClientHeight);
-  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Cone Tree is succesfully generated"), 38, 12);
+  Label1 = PlaceLabel(this, "Label1", QLatin1String(kGeneratedText), 38, 12);
   BitBtn1 = Place(new QPushButton(Picture(PictureKind::kOk), QStringLiteral("OK"), this), "BitBtn1",
                   84, 39, 75, 25);
   BitBtn1->setDefault(true);

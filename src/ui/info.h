@@ -18,6 +18,9 @@ class TInfoForm : public QDialog {
   static constexpr int kClientWidth = 243;
   static constexpr int kClientHeight = 75;
 
+  /// The dialog's fixed line: that the world was written.
+  static constexpr const char* kGeneratedText = "Cone Tree is succesfully generated";
+
   TInfoForm();
 
   /// Shows `text` under the fixed line, the dialog growing to hold it; empty: the design's

@@ -14,8 +14,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "layout/formulas.h"
 #include "platform/platform_error.h"
 #include "ui/helpwindow.h"
+#include "ui/info.h"
 #include "ui/ovalbutton.h"
 #include "ui/spinedit.h"
 #include "ui/test_support.h"
@@ -28,6 +30,11 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString B(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 QString N(double d) { return QString::number(d); }
+
+// What the dialog runner records of the success dialog, in the dialog's own words.
+QString Generated() {
+  return QStringLiteral("InfoForm: ") + QLatin1String(TInfoForm::kGeneratedText);
+}
 
 // Every field of the settings as text, so that one table can name them all.
 QMap<QString, QString> Fields(const TGenSettings& s) {
@@ -282,7 +289,7 @@ class MainTest : public QObject {
     QTest::addColumn<QStringList>("shown");
     // clang-format off
     QTest::newRow("written") << "true"
-                             << QStringList{"InfoForm: Cone Tree is succesfully generated"};
+                             << QStringList{Generated()};
     QTest::newRow("failed") << "false" << QStringList{};
     QTest::newRow("platform failure")
         << "throw" << QStringList{"QMessageBox: out/world.wrl: No such file or directory"};
@@ -352,11 +359,12 @@ class MainTest : public QObject {
     form.EditTransY->setText("(3");
     form.EditTransZ->setText("SIN(1)");
     form.BitBtn1Click();
-    QCOMPARE(program.runner.shown,
-             (QStringList{"ErrorForm: Function SCALE is not correct. |  | Cancel",
-                          "ErrorForm: Function X translation is not correct. |  | Cancel",
-                          "ErrorForm: Function Y translation is not correct. |  | Cancel",
-                          "ErrorForm: Function Z translation is not correct. |  | Cancel"}));
+    QStringList faults;
+    for (std::size_t k = 0; k < 4; ++k) {
+      faults << QStringLiteral("ErrorForm: %1 |  | Cancel")
+                    .arg(QString::fromStdString(FaultyFormulaText(k)));
+    }
+    QCOMPARE(program.runner.shown, faults);
   }
 
   // The layout box fills the formula boxes, and names the layout that they hold.
@@ -545,7 +553,7 @@ class MainTest : public QObject {
     form.EditOutput->setText("out/tree.wrl");
     form.webPage->setChecked(true);
     form.BitBtn1Click();
-    QCOMPARE(program.runner.shown, QStringList{"InfoForm: Cone Tree is succesfully generated"});
+    QCOMPARE(program.runner.shown, QStringList{Generated()});
     QVERIFY(QFile::exists("out/tree.wrl"));
     QFile page("out/tree.html");
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -573,7 +581,7 @@ class MainTest : public QObject {
     TestProgram program;
     WriteFile("input.txt", "root [ { a.txt , #5 } ] ;\r\n");
     program.Form1.BitBtn1Click();
-    QCOMPARE(program.runner.shown, QStringList{"InfoForm: Cone Tree is succesfully generated"});
+    QCOMPARE(program.runner.shown, QStringList{Generated()});
     QVERIFY(QFile::exists("conetree.wrl"));
     QCOMPARE(QDir().entryList({"*.html", "*.js"}, QDir::Files), QStringList{});
   }
@@ -586,7 +594,7 @@ class MainTest : public QObject {
     QTest::addColumn<int>("nodes");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QStringList>("shown");
-    const QString info = "InfoForm: Cone Tree is succesfully generated";
+    const QString info = Generated();
     const QString note =
         "QMessageBox: conetree.html shows 2001 nodes; browsers load a world of more than 2000 "
         "nodes slowly.";
@@ -622,7 +630,7 @@ class MainTest : public QObject {
     program.Form1.webPage->setChecked(true);
     program.Form1.BitBtn1Click();
     QCOMPARE(program.runner.shown,
-             (QStringList{"InfoForm: Cone Tree is succesfully generated",
+             (QStringList{Generated(),
                           "QMessageBox: conetree.html shows 2001 nodes; browsers load a world of "
                           "more than 2000 nodes slowly."}));
     QVERIFY(QFile::exists("conetree.html"));
@@ -845,7 +853,7 @@ class MainTest : public QObject {
     QTest::addColumn<bool>("in_place");
     QTest::addColumn<unsigned>("beyond_float");
     QTest::addColumn<QString>("shown");
-    const QString info = "InfoForm: Cone Tree is succesfully generated";
+    const QString info = Generated();
     // clang-format off
     QTest::newRow("as designed") << QStringList{} << false << 0u << info;
     QTest::newRow("a click collapses and turns") << QStringList{"rotate=ticked"} << false << 0u
@@ -895,7 +903,7 @@ class MainTest : public QObject {
     beyond_float = 0;
     program.runner.shown.clear();
     program.Form1.BitBtn1Click();
-    QCOMPARE(program.runner.shown, QStringList{"InfoForm: Cone Tree is succesfully generated"});
+    QCOMPARE(program.runner.shown, QStringList{Generated()});
   }
 
   void ExitEndsTheProgram() {

@@ -180,8 +180,7 @@ class WorldWriter {
         CompileFormulas(FormulaTextsOf(Settings), CompiledFormulas);
     for (std::size_t k = 0; k < compiled.size(); ++k) {
       if (!compiled[k]) {
-        reporter_.ReportError(std::string("Function ") + FormulaName[k] + " is not correct.", "",
-                              TButtonKind::bkCancel);
+        reporter_.ReportError(FaultyFormulaText(k), "", TButtonKind::bkCancel);
       }
       RunOk = RunOk && compiled[k];
     }

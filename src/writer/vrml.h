@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/types.h"
+#include "core/world_notes.h"
 #include "platform/textfile.h"
 #include "writer/node_text.h"
 
@@ -19,16 +20,6 @@ namespace quorbel {
 /// world takes the place of an earlier file only when it was written to its end (a missing
 /// include is left out of it); after a faulty formula or a failure the earlier file keeps its
 /// bytes, and the run leaves no file.
-/// What a world's writer tells beyond faults, for the front ends to pass on.
-struct WorldNotes {
-  // The world went straight into an existing file whose folder refused a temporary file
-  // (ReplacingFile::written_in_place()): a failure would have left it part written.
-  bool WrittenInPlace = false;
-  // Bit k: formula k (FormulaName[k]) gave a finite value beyond the range of a float, which
-  // VRML's SFFloat and SFVec3f fields hold; the world keeps it as it is.
-  unsigned BeyondFloatRange = 0;
-};
-
 /// `notes`, when given, receives the world's notes.
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
                 bool& RunOk, WorldNotes* notes = nullptr);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numbers>
 
 #include "core/shapes.h"
 #include "ui/view3d/nodetext.h"
@@ -54,30 +53,14 @@ void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet&
   tree_ = std::move(tree);
   style_ = style;
   if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
+  state_.TakeNodes(placed, true);
   TakeLayout(placed);
   // The layout's records are three times the size of what the view keeps of them.
   std::vector<PlacedNode>().swap(placed);
-  const std::int32_t n = Count();
-  subtree_end_.resize(node_.size());
-  for (std::int32_t i = 0; i < n; ++i) subtree_end_[Index(i)] = i + 1;
-  // Children follow their directory in list order, so one backward pass carries each
-  // subtree's end up to its directory.
-  for (std::int32_t i = n; i-- > 1;) {
-    std::int32_t& end = subtree_end_[Index(Parent(i))];
-    end = std::max(end, subtree_end_[Index(i)]);
-  }
-  if (!keep_state) {
-    for (std::uint8_t& flags : flags_) flags &= kExpandedMask;
-    turns_.clear();
-    running_ = 0;
+  if (keep_state) {
+    state_.KeepWhatStillApplies();
   } else {
-    // A directory that has become a file or lost its children cannot stay collapsed.
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (!Expandable(i)) flags_[Index(i)] &= kExpandedMask;
-    }
-    std::erase_if(turns_, [this](const Turn& turn) { return !Expandable(turn.dir); });
-    running_ = static_cast<int>(
-        std::count_if(turns_.begin(), turns_.end(), [](const Turn& t) { return t.running; }));
+    state_.Reset();
   }
   Place();
 }
@@ -86,25 +69,17 @@ void ConeScene::LayOut(const FormulaSet& formulas) {
   if (tree_ == nullptr) return;
   std::vector<PlacedNode> placed = LayOutTree(*tree_, Placement(formulas));
   if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
+  state_.TakeNodes(placed, false);
   TakeLayout(placed);
   Place();
 }
 
 void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
   const std::size_t n = placed.size();
-  node_.resize(n);
-  parent_.resize(n);
-  level_.resize(n);
   rest_.resize(n);
-  flags_.resize(n, 0);
   scale_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const PlacedNode& p = placed[i];
-    node_[i] = p.Node;
-    parent_[i] = p.Parent;
-    level_[i] = p.Level;
-    flags_[i] = static_cast<std::uint8_t>((flags_[i] & kCollapsedFlag) |
-                                          (p.Node->Kind == kDirectory ? kDirectoryFlag : 0));
     const float radius =
         std::abs(static_cast<float>(p.Scale)) *
         (p.Node->Kind == kDirectory ? shapes::kSphereRadius : shapes::kBoxHalfSide * std::sqrt(3.0f));
@@ -115,84 +90,35 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
   }
 }
 
-void ConeScene::ToggleCollapsed(std::int32_t i) {
-  if (!Expandable(i)) return;
-  flags_[Index(i)] ^= kCollapsedFlag;
-}
-
-bool ConeScene::Hidden(std::int32_t i) const {
-  for (std::int32_t p = Parent(i); p >= 0; p = Parent(p)) {
-    if (Collapsed(p)) return true;
-  }
-  return false;
-}
-
-void ConeScene::Reveal(std::int32_t i) {
-  for (std::int32_t p = Parent(i); p >= 0; p = Parent(p)) flags_[Index(p)] &= kExpandedMask;
-}
-
-const ConeScene::Turn* ConeScene::FindTurn(std::int32_t i) const {
-  const auto it =
-      std::lower_bound(turns_.begin(), turns_.end(), i,
-                       [](const Turn& turn, std::int32_t dir) { return turn.dir < dir; });
-  return it != turns_.end() && it->dir == i ? &*it : nullptr;
-}
-
-bool ConeScene::Turning(std::int32_t i) const {
-  const Turn* turn = FindTurn(i);
-  return turn != nullptr && turn->running;
-}
-
-double ConeScene::Angle(std::int32_t i) const {
-  const Turn* turn = FindTurn(i);
-  return turn != nullptr ? turn->angle : 0.0;
-}
-
 void ConeScene::ToggleTurning(std::int32_t i, double now) {
-  if (!Expandable(i)) return;
-  auto it = std::lower_bound(turns_.begin(), turns_.end(), i,
-                             [](const Turn& turn, std::int32_t dir) { return turn.dir < dir; });
-  if (it == turns_.end() || it->dir != i) it = turns_.insert(it, Turn{i});
-  if (it->running) {
-    Advance(now);
-    --running_;
-  } else {
-    ++running_;
-  }
-  it->running = !it->running;
-  it->since = now;
+  const bool stopping = state_.Turning(i);
+  state_.ToggleTurning(i, now, style_.RotateSpeed);
+  // A subtree that stops stands where the time up to now turned it.
+  if (stopping) Place(true);
 }
 
 void ConeScene::Advance(double now) {
-  if (running_ == 0) return;
-  constexpr double kFullTurn = 2 * std::numbers::pi;
-  for (Turn& turn : turns_) {
-    if (!turn.running) continue;
-    // As the world's script does: only the time that passes while turning counts.
-    turn.angle = std::fmod(turn.angle + (now - turn.since) * style_.RotateSpeed, kFullTurn);
-    turn.since = now;
-  }
+  if (!state_.AnyTurning()) return;
+  state_.Advance(now, style_.RotateSpeed);
   Place(true);
 }
 
 void ConeScene::Place(bool turned_only) {
   const std::int32_t n = Count();
-  const bool any =
-      std::any_of(turns_.begin(), turns_.end(), [](const Turn& turn) { return turn.angle != 0; });
-  if (!any) {
+  if (!state_.AnyTurned()) {
     if (turned_only && !turned_) return;
     // Everything at rest: where the layout puts it, and no second copy of the positions.
     turned_ = false;
     std::vector<QVector4D>().swap(position_);
     std::vector<float>().swap(shape_angle_);
-    bound_.resize(node_.size());
-    box_.resize(node_.size());
+    bound_.resize(rest_.size());
+    box_.resize(rest_.size());
     for (std::int32_t i = n; i-- > 0;) Bound(i);
     return;
   }
   if (!turned_ || !turned_only) {
     position_ = rest_;
-    shape_angle_.assign(node_.size(), 0.0f);
+    shape_angle_.assign(rest_.size(), 0.0f);
     turned_only = turned_only && turned_;
     turned_ = true;
   }
@@ -201,7 +127,7 @@ void ConeScene::Place(bool turned_only) {
   // directories where they now stand. Each subtree that turns starts from rest at its top.
   std::vector<std::int32_t> tops;
   std::int32_t top_end = 0;
-  for (const Turn& turn : turns_) {
+  for (const SceneState::Turn& turn : state_.Turns()) {
     const std::int32_t d = turn.dir;
     const std::int32_t end = SubtreeEnd(d);
     if (d >= top_end) {
@@ -226,8 +152,8 @@ void ConeScene::Place(bool turned_only) {
       shape_angle_[Index(k)] += angle;
     }
   }
-  bound_.resize(node_.size());
-  box_.resize(node_.size());
+  bound_.resize(rest_.size());
+  box_.resize(rest_.size());
   if (!turned_only) {
     for (std::int32_t i = n; i-- > 0;) Bound(i);
     return;

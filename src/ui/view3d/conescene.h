@@ -1,6 +1,7 @@
-// What the 3D view shows of a tree: every node where the world file puts it, which
-// directories are collapsed or turning, and where each shown node stands at a moment. Holds
-// no Qt Quick objects, so that the picture's numbers can be tested and measured alone.
+// What the 3D view shows of a tree: every node where the world file puts it, and where each
+// shown node stands at a moment, collapsed and turned as its SceneState says. Holds no Qt
+// Quick objects, so that the picture's numbers can be tested and measured alone; the renderer's
+// instance tables and the picking read their numbers from here.
 //
 // A million nodes must fit, so every fact about a node is one entry of a flat array indexed by
 // the node's place in list order (pre-order); names and sizes stay in the tree's own storage.
@@ -19,6 +20,7 @@
 #include "calc/calc.h"
 #include "core/types.h"
 #include "layout/layout.h"
+#include "ui/view3d/scenestate.h"
 
 namespace quorbel {
 
@@ -47,35 +49,38 @@ class ConeScene {
   /// New colours and speed at once; new decimals at the next layout.
   void SetStyle(const Style& style) { style_ = style; }
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(node_.size()); }
+  /// Which directories are collapsed and which subtrees turn, over the tree's shape.
+  const SceneState& State() const { return state_; }
+
+  std::int32_t Count() const { return state_.Count(); }
   const TreeModel* Tree() const { return tree_.get(); }
   /// The tree's own node `i`: its name, size, kind and number of children.
-  const TNode* Node(std::int32_t i) const { return node_[Index(i)]; }
+  const TNode* Node(std::int32_t i) const { return state_.Node(i); }
   /// The directory of `i`; -1 for the root.
-  std::int32_t Parent(std::int32_t i) const { return parent_[Index(i)]; }
+  std::int32_t Parent(std::int32_t i) const { return state_.Parent(i); }
   /// How deep `i` stands: 0 for the root.
-  std::int32_t Level(std::int32_t i) const { return level_[Index(i)]; }
-  bool IsDirectory(std::int32_t i) const { return (flags_[Index(i)] & kDirectoryFlag) != 0; }
+  std::int32_t Level(std::int32_t i) const { return state_.Level(i); }
+  bool IsDirectory(std::int32_t i) const { return state_.IsDirectory(i); }
   /// A directory with children: the only kind that collapses or turns, as in the world.
-  bool Expandable(std::int32_t i) const { return IsDirectory(i) && SubtreeEnd(i) > i + 1; }
+  bool Expandable(std::int32_t i) const { return state_.Expandable(i); }
   /// One past the last node of the subtree of `i`, in list order.
-  std::int32_t SubtreeEnd(std::int32_t i) const { return subtree_end_[Index(i)]; }
+  std::int32_t SubtreeEnd(std::int32_t i) const { return state_.SubtreeEnd(i); }
 
-  bool Collapsed(std::int32_t i) const { return (flags_[Index(i)] & kCollapsedFlag) != 0; }
-  void ToggleCollapsed(std::int32_t i);
+  bool Collapsed(std::int32_t i) const { return state_.Collapsed(i); }
+  void ToggleCollapsed(std::int32_t i) { state_.ToggleCollapsed(i); }
   /// Whether a collapsed directory above `i` hides it.
-  bool Hidden(std::int32_t i) const;
+  bool Hidden(std::int32_t i) const { return state_.Hidden(i); }
   /// Expands every directory above `i`.
-  void Reveal(std::int32_t i);
+  void Reveal(std::int32_t i) { state_.Reveal(i); }
 
-  bool Turning(std::int32_t i) const;
+  bool Turning(std::int32_t i) const { return state_.Turning(i); }
   /// Starts or stops the subtree of `i` turning at `now` (seconds on any steady clock).
   void ToggleTurning(std::int32_t i, double now);
-  bool AnyTurning() const { return running_ > 0; }
+  bool AnyTurning() const { return state_.AnyTurning(); }
   /// Turns every running subtree on to `now`.
   void Advance(double now);
   /// Radians that the subtree of directory `i` has turned about its axis.
-  double Angle(std::int32_t i) const;
+  double Angle(std::int32_t i) const { return state_.Angle(i); }
 
   /// Where node `i` stands now, every turning subtree turned.
   QVector3D Position(std::int32_t i) const { return Sphere(i).toVector3D(); }
@@ -116,7 +121,7 @@ class ConeScene {
 
  private:
   static std::size_t Index(std::int32_t i) { return static_cast<std::size_t>(i); }
-  // Takes the nodes' places, levels and scales from a layout.
+  // Takes the nodes' places and scales from a layout.
   void TakeLayout(const std::vector<PlacedNode>& placed);
   // Brings positions, shape angles and bounding spheres up to date with the layout and the
   // angles: everywhere, or with `turned_only` only in the subtrees that turn and above them.
@@ -124,28 +129,10 @@ class ConeScene {
   // Recomputes the bounding sphere of `i` from its own sphere and its children's.
   void Bound(std::int32_t i);
 
-  // A directory whose subtree turns or has turned; kept in list order, few as they are.
-  struct Turn {
-    std::int32_t dir = 0;
-    bool running = false;
-    double angle = 0;
-    double since = 0;  // when the angle was last brought up to date
-  };
-  const Turn* FindTurn(std::int32_t i) const;
-
   std::shared_ptr<const TreeModel> tree_;
   Style style_;
-  std::vector<const TNode*> node_;
-  std::vector<std::int32_t> parent_;
-  std::vector<std::int32_t> level_;
-  std::vector<std::int32_t> subtree_end_;
+  SceneState state_;
   std::vector<float> scale_;
-  // What a walk of a frame asks of every node, kept beside the others rather than read
-  // from the tree's nodes.
-  static constexpr std::uint8_t kDirectoryFlag = 1;
-  static constexpr std::uint8_t kCollapsedFlag = 2;
-  static constexpr auto kExpandedMask = static_cast<std::uint8_t>(~kCollapsedFlag);
-  std::vector<std::uint8_t> flags_;
   // Every node's sphere where the layout puts it; while anything has turned, where it stands
   // now and how far its shape has turned, else nothing.
   std::vector<QVector4D> rest_;
@@ -154,8 +141,6 @@ class ConeScene {
   std::vector<float> shape_angle_;
   std::vector<QVector4D> bound_;  // centre and radius
   std::vector<Box> box_;
-  std::vector<Turn> turns_;
-  int running_ = 0;
 };
 
 }  // namespace quorbel

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QVector3D>
+#include <QtQml/qqmlregistration.h>
 #include <QtQuick3D/QQuick3DGeometry>
 
 #include "ui/view3d/doublebuffer.h"
@@ -13,6 +14,7 @@ namespace quorbel {
 
 class LineGeometry : public QQuick3DGeometry {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   explicit LineGeometry(QQuick3DObject* parent = nullptr);

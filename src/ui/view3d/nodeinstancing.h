@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QVector3D>
+#include <QtQml/qqmlregistration.h>
 #include <QtQuick3D/QQuick3DInstancing>
+#include <cstddef>
+#include <type_traits>
 
 #include "ui/view3d/doublebuffer.h"
 
@@ -18,7 +21,19 @@ struct InstanceEntry {
   float color[4];
   float data[4];
 };
-static_assert(sizeof(InstanceEntry) == sizeof(QQuick3DInstancing::InstanceTableEntry));
+// The renderer reads the table's bytes as its own entries: every field where Qt has it.
+namespace instance_entry_layout {
+using QtEntry = QQuick3DInstancing::InstanceTableEntry;
+constexpr std::size_t kRow = sizeof(float[4]);
+static_assert(std::is_standard_layout_v<InstanceEntry> && std::is_standard_layout_v<QtEntry>);
+static_assert(sizeof(QVector4D) == kRow);
+static_assert(sizeof(InstanceEntry) == sizeof(QtEntry));
+static_assert(offsetof(InstanceEntry, rows) == offsetof(QtEntry, row0));
+static_assert(offsetof(InstanceEntry, rows) + kRow == offsetof(QtEntry, row1));
+static_assert(offsetof(InstanceEntry, rows) + 2 * kRow == offsetof(QtEntry, row2));
+static_assert(offsetof(InstanceEntry, color) == offsetof(QtEntry, color));
+static_assert(offsetof(InstanceEntry, data) == offsetof(QtEntry, instanceData));
+}  // namespace instance_entry_layout
 
 /// The entry of a shape scaled by `scale`, turned by `angle` about X and standing at `at`, in
 /// `color` (the screen's, 0 to 1).
@@ -26,6 +41,7 @@ InstanceEntry ShapeEntry(QVector3D at, float scale, float angle, QVector3D color
 
 class NodeInstancing : public QQuick3DInstancing {
   Q_OBJECT
+  QML_ELEMENT
 
  public:
   explicit NodeInstancing(QQuick3DObject* parent = nullptr);

@@ -5,12 +5,14 @@
 #ifndef QUORBEL_UI_VIEW3D_SHAPEGEOMETRY_H_
 #define QUORBEL_UI_VIEW3D_SHAPEGEOMETRY_H_
 
+#include <QtQml/qqmlregistration.h>
 #include <QtQuick3D/QQuick3DGeometry>
 
 namespace quorbel {
 
 class ShapeGeometry : public QQuick3DGeometry {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(Shape shape READ shape WRITE setShape NOTIFY shapeChanged)
   Q_PROPERTY(int subdivisions READ subdivisions WRITE setSubdivisions NOTIFY shapeChanged)
   Q_PROPERTY(int triangles READ triangles NOTIFY shapeChanged)

@@ -80,7 +80,7 @@ bool Compile(const QStringList& texts, FormulaSet& formulas, QString& why) {
   const std::array<bool, 4> compiled = CompileFormulas(views, formulas);
   for (std::size_t k = 0; k < compiled.size(); ++k) {
     if (!compiled[k]) {
-      why = QStringLiteral("Function %1 is not correct.").arg(QLatin1String(FormulaName[k]));
+      why = QString::fromStdString(FaultyFormulaText(k));
       return false;
     }
   }
