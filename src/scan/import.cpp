@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -63,9 +64,13 @@ class ExportReader {
                const std::string& file)
       : json_(std::move(source)), size_mode_(size_mode), file_(file) {
     // Its names take at most as many bytes as the export, and an entry at least
-    // kLeastEntryBytes; room that is never written to takes no memory.
-    ReserveHuge(names_, length + 1);
-    ReserveHuge(entries_, std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX));
+    // kLeastEntryBytes; room that is never written to takes no memory. Where the system will
+    // not promise that much, they grow as they are read.
+    try {
+      ReserveHuge(names_, length + 1);
+      ReserveHuge(entries_, std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX));
+    } catch (const std::bad_alloc&) {
+    }
   }
 
   WalkResult Read() {
