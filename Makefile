@@ -52,9 +52,10 @@ test-asan:
 # Every fuzz target for FUZZ_SECONDS, from its seed corpus and past failures in fuzz/, growing a
 # working corpus in $(FUZZ_BUILD) only; crash inputs land in $(FUZZ_BUILD)/artifacts. Paths are
 # absolute because run_fuzz works in a folder of its own.
-FUZZ_TARGETS := description_fuzz formula_fuzz realtext_fuzz run_fuzz scan_fuzz
+FUZZ_TARGETS := description_fuzz formula_fuzz import_fuzz realtext_fuzz run_fuzz scan_fuzz
 FUZZ_MAX_LEN_description_fuzz := 4096
 FUZZ_MAX_LEN_formula_fuzz := 512
+FUZZ_MAX_LEN_import_fuzz := 4096
 FUZZ_MAX_LEN_realtext_fuzz := 9
 FUZZ_MAX_LEN_run_fuzz := 2048
 FUZZ_MAX_LEN_scan_fuzz := 2048

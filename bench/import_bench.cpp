@@ -8,10 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "reader/scanpars.h"
+#include "read_description.h"
 #include "scan/dirscan.h"
 #include "scan/import.h"
-#include "testing/recording_reporter.h"
 
 namespace quorbel {
 namespace {
@@ -56,20 +55,7 @@ std::string Write(const std::string& leaf, const std::string& text) {
 }
 
 void BM_ReadDescription(benchmark::State& state) {
-  const Texts texts = MakeTree(static_cast<int>(state.range(0)));
-  const std::string input = Write("quorbel-bench-import.txt", texts.description);
-  const std::string echo = Write("quorbel-bench-import-debug.txt", "");
-  for (auto _ : state) {
-    TreeModel tree;
-    RecordingReporter reporter;
-    TextReader in(input);
-    TextWriter out(echo);
-    if (!ParseDescription(in, out, tree, reporter)) state.SkipWithError("parse failed");
-    out.Close();
-  }
-  state.counters["input_MB"] = static_cast<double>(texts.description.size()) / 1e6;
-  std::filesystem::remove(input);
-  std::filesystem::remove(echo);
+  TimeReadingDescription(state, MakeTree(static_cast<int>(state.range(0))).description);
 }
 
 // The export read into the tree, and (arg 1) its description written as conetree import

@@ -3,7 +3,7 @@
 // level where the files go. Plain: names of 6 to 15 characters, sizes spread over six digits.
 // With --real-names: names of 10 to 50 characters made like those of a real disk (words, dates,
 // versions, extensions) and sizes of 7 to 10 digits, which cost the reader and the writer more
-// per node.
+// per node. With --ncdu: the same tree as ncdu 1.18 exports it (ncdu -o), for the import.
 #include <unistd.h>
 
 #include <charconv>
@@ -47,6 +47,7 @@ struct Shape {
   int levels;
   std::uint64_t files_per_leaf;
   bool real_names;
+  bool ncdu;
 };
 
 // Parts of real-looking names; picked by a serial number so that every run writes the same tree.
@@ -86,37 +87,48 @@ void RealFileName(Output& out, std::uint64_t serial) {
   out.Put(Pick(kExtensions, h >> 32));
 }
 
-void Directory(Output& out, const Shape& shape, int depth, std::uint64_t& serial) {
-  const std::string pad(static_cast<std::size_t>(2 * depth), ' ');
-  out.Put(pad);
+void DirectoryName(Output& out, const Shape& shape, std::uint64_t serial) {
   if (shape.real_names) {
     out.Put(Pick(kFolders, Mix(serial)));
     out.Put("_");
-    out.Number(serial++ % 1000);
   } else {
     out.Put("directory_");
-    out.Number(serial++ % 1000);
   }
+  out.Number(serial % 1000);
+}
+
+void FileName(Output& out, const Shape& shape, std::uint64_t serial) {
+  if (shape.real_names) {
+    RealFileName(out, serial);
+  } else {
+    out.Put("file_");
+    out.Number(serial % 100000);
+    out.Put(".txt");
+  }
+}
+
+std::uint64_t FileSize(const Shape& shape, std::uint64_t serial) {
+  if (!shape.real_names) return serial * 7919 % 1000000;
+  // 7 to 10 digits, each count as likely.
+  const std::uint64_t h = Mix(serial + 1);
+  const std::uint64_t low = kPowers[h % 4];
+  return low + (h >> 2) % (9 * low);
+}
+
+void Directory(Output& out, const Shape& shape, int depth, std::uint64_t& serial) {
+  const std::string pad(static_cast<std::size_t>(2 * depth), ' ');
+  out.Put(pad);
+  DirectoryName(out, shape, serial++);
   out.Put(" [\n");
   if (depth + 1 < shape.levels) {
     for (int i = 0; i < kFanOut; ++i) Directory(out, shape, depth + 1, serial);
   } else {
     for (std::uint64_t i = 0; i < shape.files_per_leaf; ++i, ++serial) {
       out.Put(pad);
-      if (shape.real_names) {
-        out.Put("  { ");
-        RealFileName(out, serial);
-        out.Put(" , #");
-        // 7 to 10 digits, each count as likely.
-        const std::uint64_t h = Mix(serial + 1);
-        const std::uint64_t low = kPowers[h % 4];
-        out.Number(low + (h >> 2) % (9 * low));
-      } else {
-        out.Put("  { file_");
-        out.Number(serial % 100000);
-        out.Put(".txt , #");
-        out.Number(serial * 7919 % 1000000);
-      }
+      out.Put("  { ");
+      FileName(out, shape, serial);
+      out.Put(" , #");
+      out.Number(FileSize(shape, serial));
       out.Put(" }\n");
     }
   }
@@ -124,17 +136,53 @@ void Directory(Output& out, const Shape& shape, int depth, std::uint64_t& serial
   out.Put(depth == 0 ? "] ;\n" : "]\n");
 }
 
+// As ncdu writes a directory: an array of its own entry and then its children, one entry a line.
+// The names need no JSON escapes.
+void NcduDirectory(Output& out, const Shape& shape, int depth, std::uint64_t& serial) {
+  out.Put(depth == 0 ? "[{\"name\":\"/srv/" : ",\n[{\"name\":\"");
+  DirectoryName(out, shape, serial++);
+  out.Put(depth == 0 ? "\",\"asize\":4096,\"dsize\":4096,\"dev\":65024}"
+                     : "\",\"asize\":4096,\"dsize\":4096}");
+  if (depth + 1 < shape.levels) {
+    for (int i = 0; i < kFanOut; ++i) NcduDirectory(out, shape, depth + 1, serial);
+  } else {
+    for (std::uint64_t i = 0; i < shape.files_per_leaf; ++i, ++serial) {
+      const std::uint64_t size = FileSize(shape, serial);
+      out.Put(",\n{\"name\":\"");
+      FileName(out, shape, serial);
+      out.Put("\",\"asize\":");
+      out.Number(size);
+      out.Put(",\"dsize\":");
+      out.Number((size + 4095) / 4096 * 4096);
+      out.Put("}");
+    }
+  }
+  out.Put("]");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool real_names = argc == 3 && std::string_view(argv[1]) == "--real-names";
-  if (argc != 2 && !real_names) {
-    std::fputs("usage: make_description [--real-names] NODES\n", stderr);
+  bool real_names = false;
+  bool ncdu = false;
+  int arg = 1;
+  for (; arg < argc - 1; ++arg) {
+    const std::string_view option = argv[arg];
+    if (option == "--real-names") {
+      real_names = true;
+    } else if (option == "--ncdu") {
+      ncdu = true;
+    } else {
+      break;
+    }
+  }
+  if (arg != argc - 1) {
+    std::fputs("usage: make_description [--real-names] [--ncdu] NODES\n", stderr);
     return 64;
   }
   const std::uint64_t nodes = std::strtoull(argv[argc - 1], nullptr, 10);
   // Enough levels that the directories are about a tenth of the nodes.
-  Shape shape{1, 1, real_names};
+  Shape shape{1, 1, real_names, ncdu};
   std::uint64_t dirs = 1;
   std::uint64_t leaves = 1;
   while (dirs * 10 < nodes) {
@@ -146,6 +194,12 @@ int main(int argc, char** argv) {
   if (shape.files_per_leaf == 0) shape.files_per_leaf = 1;
   Output out;
   std::uint64_t serial = 0;
-  Directory(out, shape, 0, serial);
+  if (ncdu) {
+    out.Put("[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\",\"timestamp\":1797429367},\n");
+    NcduDirectory(out, shape, 0, serial);
+    out.Put("]\n");
+  } else {
+    Directory(out, shape, 0, serial);
+  }
   return 0;
 }

@@ -1,13 +1,10 @@
 // Reading a description of 1,000,000 nodes from a file, with its echo, as a run does.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
-#include "reader/scanpars.h"
-#include "testing/recording_reporter.h"
+#include "read_description.h"
 
 namespace quorbel {
 namespace {
@@ -31,32 +28,12 @@ std::string MakeDescription(int nodes) {
 }
 
 void BM_ReadDescription(benchmark::State& state) {
-  const int nodes = static_cast<int>(state.range(0));
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string input = (dir / "quorbel-bench-input.txt").string();
-  const std::string echo = (dir / "quorbel-bench-debug.txt").string();
-  const std::string text = MakeDescription(nodes);
-  std::ofstream(input, std::ios::binary) << text;
-
-  std::size_t node_bytes = 0;
-  std::size_t node_count = 0;
-  for (auto _ : state) {
-    TreeModel tree;
-    RecordingReporter reporter;
-    TextReader in(input);
-    TextWriter out(echo);
-    if (!ParseDescription(in, out, tree, reporter)) state.SkipWithError("parse failed");
-    out.Close();
-    node_bytes = tree.BytesReserved();
-    node_count = tree.NodeCount();
-  }
+  const std::string text = MakeDescription(static_cast<int>(state.range(0)));
+  const ReadTreeSize size = TimeReadingDescription(state, text);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["nodes"] = static_cast<double>(node_count);
+  state.counters["nodes"] = static_cast<double>(size.node_count);
   state.counters["bytes_per_node"] =
-      static_cast<double>(node_bytes) / static_cast<double>(node_count);
-  state.counters["input_MB"] = static_cast<double>(text.size()) / 1e6;
-  std::filesystem::remove(input);
-  std::filesystem::remove(echo);
+      static_cast<double>(size.node_bytes) / static_cast<double>(size.node_count);
 }
 BENCHMARK(BM_ReadDescription)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

@@ -30,6 +30,13 @@ BigBlock::BigBlock(std::size_t bytes) : size_(bytes) {
   ::madvise(data_, mapped_, MADV_HUGEPAGE);
 }
 
+void OfferHugePages(const void* data, std::size_t bytes) {
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + BigBlock::kHugePage - 1) / BigBlock::kHugePage * BigBlock::kHugePage;
+  const std::uintptr_t last = (start + bytes) / BigBlock::kHugePage * BigBlock::kHugePage;
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 BigBlock::BigBlock(BigBlock&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),

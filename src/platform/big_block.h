@@ -31,6 +31,19 @@ class BigBlock {
   std::size_t mapped_ = 0; // what the system holds
 };
 
+/// Offers huge pages for the whole 2 MiB pages within [data, data + bytes): for a large array
+/// of a standard container, right after its room was reserved and before it is written to.
+/// Only advice, as for BigBlock.
+void OfferHugePages(const void* data, std::size_t bytes);
+
+/// Reserves room for `n` elements in `container` (a vector or string) and offers huge pages
+/// for it.
+template <typename Container>
+void ReserveHuge(Container& container, std::size_t n) {
+  container.reserve(n);
+  OfferHugePages(container.data(), container.capacity() * sizeof(*container.data()));
+}
+
 }  // namespace quorbel
 
 #endif  // QUORBEL_PLATFORM_BIG_BLOCK_H_

@@ -19,27 +19,41 @@
 #include <unordered_set>
 
 #include "core/sizes.h"
+#include "platform/big_block.h"
 #include "platform/platform_error.h"
 
 namespace quorbel {
 
-DirTree::Index DirTree::Append(std::string_view name, std::uint8_t kind, std::int64_t size) {
+void DirTree::Reserve(std::size_t entries) { ReserveHuge(entries_, entries); }
+
+DirTree::NameAt DirTree::Store(std::string_view name) {
+  // Real names are at most 255 bytes; only a hand-built tree could exceed the field.
+  name = name.substr(0, std::numeric_limits<std::uint16_t>::max());
+  const NameAt at{names_.size(), static_cast<std::uint16_t>(name.size())};
+  names_.append(name);
+  names_.push_back('\0');
+  return at;
+}
+
+DirTree::Index DirTree::Append(NameAt name, std::uint8_t kind, std::int64_t size) {
   if (entries_.size() >= std::numeric_limits<Index>::max()) {
     throw PlatformError(PlatformError::Kind::kMemory, {}, "Too many directory entries");
   }
-  // Real names are at most 255 bytes; only a hand-built tree could exceed the field.
-  name = name.substr(0, std::numeric_limits<std::uint16_t>::max());
-  entries_.push_back({size, names_.size(), 0, 0, static_cast<std::uint16_t>(name.size()), kind});
-  names_.append(name);
-  names_.push_back('\0');
+  entries_.push_back({size, name.offset, 0, 0, name.length, kind});
   ++live_count_;
   return static_cast<Index>(entries_.size() - 1);
 }
 
-DirTree::Index DirTree::AddRoot(std::string_view name) { return Append(name, kDirectoryEntry, 0); }
+DirTree::Index DirTree::AddRoot(std::string_view name) { return AddRoot(Store(name)); }
+
+DirTree::Index DirTree::AddRoot(NameAt name) { return Append(name, kDirectoryEntry, 0); }
 
 DirTree::Index DirTree::AddChild(Index dir, std::string_view name, bool is_directory,
                                  std::int64_t size) {
+  return AddChild(dir, Store(name), is_directory, size);
+}
+
+DirTree::Index DirTree::AddChild(Index dir, NameAt name, bool is_directory, std::int64_t size) {
   if (entries_[dir].child_count == 0)
     entries_[dir].first_child = static_cast<Index>(entries_.size());
   Index child = Append(name, is_directory ? kDirectoryEntry : kFileEntry, is_directory ? 0 : size);

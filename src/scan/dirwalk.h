@@ -24,6 +24,9 @@ class DirTree {
   static constexpr Index kRoot = 0;
 
   DirTree() = default;
+  /// A tree that takes the names of its entries from `names`, where each name is followed by
+  /// a 0 byte: the entries added with a NameAt are named by their place in it, copying nothing.
+  explicit DirTree(std::string names) : names_(std::move(names)) {}
   DirTree(DirTree&&) = default;
   DirTree& operator=(DirTree&&) = default;
   DirTree(const DirTree&) = delete;
@@ -51,8 +54,18 @@ class DirTree {
   // Building. The root comes first; then the children of any directory already in the tree,
   // all of one directory in a row with no other entry added between them.
 
+  /// Room for `entries` entries in all, so that adding them moves none.
+  void Reserve(std::size_t entries);
   Index AddRoot(std::string_view name);
   Index AddChild(Index dir, std::string_view name, bool is_directory, std::int64_t size);
+
+  /// A name already in the tree's buffer, followed there by a 0 byte.
+  struct NameAt {
+    std::uint64_t offset;
+    std::uint16_t length;
+  };
+  Index AddRoot(NameAt name);
+  Index AddChild(Index dir, NameAt name, bool is_directory, std::int64_t size);
   /// Takes `child` out of `dir`; the later children of `dir` move down one place. Those later
   /// children must not have children of their own yet.
   void RemoveChild(Index dir, Index child);
@@ -73,7 +86,8 @@ class DirTree {
     std::uint8_t kind;
   };
 
-  Index Append(std::string_view name, std::uint8_t kind, std::int64_t size);
+  NameAt Store(std::string_view name);  // into names_
+  Index Append(NameAt name, std::uint8_t kind, std::int64_t size);
 
   std::vector<Entry> entries_;
   std::string names_;

@@ -1,24 +1,25 @@
 #include "scan/import.h"
 
 #include <fcntl.h>
-#include <simdjson.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "core/Konstant.h"
+#include "platform/big_block.h"
 #include "platform/platform_error.h"
+#include "scan/json_reader.h"
 
 namespace quorbel {
 
 namespace {
-
-namespace dom = simdjson::dom;
 
 constexpr std::uint32_t kNoParent = UINT32_MAX;
 
@@ -26,7 +27,7 @@ constexpr std::uint32_t kNoParent = UINT32_MAX;
 // other, while the tree wants each directory's children side by side: the tree is built from
 // these once all are read.
 struct Entry {
-  std::string_view name;  // in the parser's string buffer, which lives as long as the parser
+  DirTree::NameAt name;  // in ExportReader::names_, which becomes the tree's
   std::int64_t size;
   std::uint32_t parent;
   bool directory;
@@ -58,122 +59,162 @@ std::int64_t SizeOf(std::uint64_t bytes) {
 
 class ExportReader {
  public:
-  ExportReader(const char* json, std::size_t length, SizeMode size_mode, const std::string& file)
-      : json_(json), length_(length), size_mode_(size_mode), file_(file) {}
+  // `length`, the length of the export if known (else 0), only spares moving what is read.
+  ExportReader(JsonSource source, std::size_t length, SizeMode size_mode,
+               const std::string& file)
+      : json_(std::move(source)), size_mode_(size_mode), file_(file) {
+    // Its names take at most as many bytes as the export, and an entry at least
+    // kLeastEntryBytes; room that is never written to takes no memory. Where the system will
+    // not promise that much, they grow as they are read.
+    try {
+      ReserveHuge(names_, length + 1);
+      ReserveHuge(entries_, std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX));
+    } catch (const std::bad_alloc&) {
+    }
+  }
 
   WalkResult Read() {
-    // Deeper than any tree whose paths the kernel takes (PATH_MAX is 4096 bytes); the parser
-    // keeps a few bytes per level allowed, so not much deeper.
-    Check(parser_.allocate(length_, kMaxNesting));
-    dom::element document;
-    Check(parser_.parse(json_, length_, false).get(document));
-    dom::array top;
-    if (document.get_array().get(top) != simdjson::SUCCESS) {
-      Fail("not an ncdu or gdu export (ncdu -o, gdu -o): it is no JSON array");
+    try {
+      ReadDocument();
+    } catch (const JsonError& e) {
+      Fail(std::string("malformed JSON (") + e.what() + ")");
     }
-    std::uint64_t major = 0;
-    std::uint64_t minor = 0;
-    if (top.size() < 1 || top.at(0).get_uint64().get(major) != simdjson::SUCCESS) {
-      Fail("not an ncdu or gdu export (ncdu -o, gdu -o): it begins with no format version");
-    }
-    if (top.size() < 2 || top.at(1).get_uint64().get(minor) != simdjson::SUCCESS) minor = 0;
-    if (major != 1) {
-      Fail("an export of format " + std::to_string(major) + "." + std::to_string(minor) +
-           ", which this version cannot read: it reads format 1 (ncdu 1.x, gdu)");
-    }
-    if (top.size() < 4) Fail("an export without a tree");
-    ReadTree(top.at(3).value_unsafe());
     return {BuildTree(), 0, false};
   }
 
  private:
-  static constexpr std::size_t kMaxNesting = std::size_t{1} << 16;
+  using Type = JsonReader::Type;
 
-  // An open directory: the children of entries_[index] that are still to be read.
+  static constexpr std::size_t kLeastEntryBytes = sizeof(R"(,{"name":"x"})") - 1;
+
+  // An open directory: entries_[index], whose children are being read.
   struct Open {
-    dom::array::iterator next;
-    dom::array::iterator end;
     std::uint32_t index;
     std::uint64_t dev;
   };
 
-  // Reads the directory `root` and all it holds; the stack of open directories keeps deep
+  // [1, minor, {metadata}, tree, anything else]
+  void ReadDocument() {
+    if (json_.Peek() != Type::kArray) {
+      Fail("not an ncdu or gdu export (ncdu -o, gdu -o): it is no JSON array");
+    }
+    json_.BeginArray();
+    std::uint64_t major = 0;
+    std::uint64_t minor = 0;
+    bool more = json_.NextElement();
+    if (!more || !ReadWhole(major)) {
+      Fail("not an ncdu or gdu export (ncdu -o, gdu -o): it begins with no format version");
+    }
+    more = json_.NextElement();
+    if (more && !ReadWhole(minor)) minor = 0;
+    if (major != 1) {
+      Fail("an export of format " + std::to_string(major) + "." + std::to_string(minor) +
+           ", which this version cannot read: it reads format 1 (ncdu 1.x, gdu)");
+    }
+    if (more && json_.NextElement()) {
+      json_.Skip();  // the metadata
+      more = json_.NextElement();
+    } else {
+      more = false;
+    }
+    if (!more) Fail("an export without a tree");
+    ReadTree();
+    while (json_.NextElement()) json_.Skip();
+    json_.ExpectEnd();
+  }
+
+  // The next value as a whole number from 0 up, or false (and it is skipped) if it is none.
+  bool ReadWhole(std::uint64_t& value) {
+    if (json_.Peek() != Type::kNumber) {
+      json_.Skip();
+      return false;
+    }
+    const JsonReader::Number number = json_.ReadNumber();
+    if (number.whole) value = number.value;
+    return number.whole;
+  }
+
+  // The directory that comes next, and all it holds; the stack of open directories keeps deep
   // trees off the call stack.
-  void ReadTree(dom::element root) {
-    OpenDirectory(root, kNoParent, 0);
+  void ReadTree() {
+    if (json_.Peek() != Type::kArray) Fail("its tree is no JSON array");
+    OpenDirectory(kNoParent, 0);
     while (!open_.empty()) {
-      Open& top = open_.back();
-      if (top.next == top.end) {
+      const Open top = open_.back();
+      if (!json_.NextElement()) {
         open_.pop_back();
         continue;
       }
-      const dom::element element = *top.next;
-      ++top.next;
-      if (element.is_array()) {
-        OpenDirectory(element, top.index, top.dev);  // `top` is stale from here on
-      } else {
+      const Type type = json_.Peek();
+      if (type == Type::kArray) {
+        OpenDirectory(top.index, top.dev);
+      } else if (type == Type::kObject) {
         std::uint64_t dev = top.dev;
-        ReadEntry(element, top.index, false, dev);
+        ReadEntry(top.index, false, dev);
+      } else {
+        Fail("an entry that is neither an object nor an array" + In(top.index));
       }
     }
   }
 
-  void OpenDirectory(dom::element element, std::uint32_t parent, std::uint64_t dev) {
-    dom::array array;
-    if (element.get_array().get(array) != simdjson::SUCCESS) {
-      Fail("its tree is no JSON array");
+  void OpenDirectory(std::uint32_t parent, std::uint64_t dev) {
+    json_.BeginArray();
+    if (!json_.NextElement()) Fail("a directory without its own entry" + In(parent));
+    if (json_.Peek() != Type::kObject) {
+      Fail("a directory that does not begin with its own entry" + In(parent));
     }
-    auto next = array.begin();
-    if (next == array.end()) Fail("a directory without its own entry" + In(parent));
-    const std::uint32_t index = ReadEntry(*next, parent, true, dev);
-    ++next;
-    open_.push_back({next, array.end(), index, dev});
+    const std::uint32_t index = ReadEntry(parent, true, dev);
+    open_.push_back({index, dev});
   }
 
-  // Reads one entry's object into entries_ and returns its index. `dev`, the device of the
-  // directory that holds it, becomes its own when it names one.
-  std::uint32_t ReadEntry(dom::element element, std::uint32_t parent, bool directory,
-                          std::uint64_t& dev) {
-    dom::object object;
-    if (element.get_object().get(object) != simdjson::SUCCESS) {
-      Fail(std::string(directory ? "a directory that does not begin with its own entry"
-                                 : "an entry that is neither an object nor an array") +
-           In(parent));
-    }
-    std::string_view name;
+  // Reads one entry's object into entries_, its name into names_, and returns its index.
+  // `dev`, the device of the directory that holds it, becomes its own when it names one.
+  std::uint32_t ReadEntry(std::uint32_t parent, bool directory, std::uint64_t& dev) {
+    json_.BeginObject();
+    const std::size_t name_offset = names_.size();
     bool named = false;
     std::uint64_t asize = 0;
     std::uint64_t dsize = 0;
     std::uint64_t ino = 0;
     bool hard_linked = false;
-    for (const dom::key_value_pair field : object) {
-      simdjson::error_code error = simdjson::SUCCESS;
-      if (field.key == "name") {
-        error = field.value.get_string().get(name);
-        named = true;
-      } else if (field.key == "asize") {
-        error = field.value.get_uint64().get(asize);
-      } else if (field.key == "dsize") {
-        error = field.value.get_uint64().get(dsize);
-      } else if (field.key == "ino") {
-        error = field.value.get_uint64().get(ino);
-      } else if (field.key == "dev") {
-        error = field.value.get_uint64().get(dev);
-      } else if (field.key == "hlnkc") {
-        error = field.value.get_bool().get(hard_linked);
+    while (json_.NextField(key_)) {
+      const std::string_view key = key_;
+      bool read = true;
+      if (key == "name") {
+        read = json_.Peek() == Type::kString;
+        if (read) {
+          names_.resize(name_offset);  // a name given twice: the last one holds
+          json_.ReadString(names_);
+          named = true;
+        }
+      } else if (key == "asize") {
+        read = ReadWhole(asize);
+      } else if (key == "dsize") {
+        read = ReadWhole(dsize);
+      } else if (key == "ino") {
+        read = ReadWhole(ino);
+      } else if (key == "dev") {
+        read = ReadWhole(dev);
+      } else if (key == "hlnkc") {
+        read = json_.Peek() == Type::kBool;
+        if (read) hard_linked = json_.ReadBool();
+      } else {
+        json_.Skip();
       }
-      if (error != simdjson::SUCCESS) {
-        Fail("\"" + std::string(field.key) + "\" is no " +
-             (field.key == "name"    ? "text"
-              : field.key == "hlnkc" ? "true or false"
-                                     : "whole number from 0 up") +
+      if (!read) {
+        Fail("\"" + key_ + "\" is no " +
+             (key == "name"    ? "text"
+              : key == "hlnkc" ? "true or false"
+                               : "whole number from 0 up") +
              In(parent));
       }
     }
     if (!named) Fail("an entry without a name" + In(parent));
+    const std::string_view name = std::string_view(names_).substr(name_offset);
     if (name.empty() || name.size() > UINT16_MAX || name.find('\0') != std::string_view::npos) {
       Fail("an entry whose name no file system gives" + In(parent));
     }
+    names_.push_back('\0');
     if (entries_.size() >= UINT32_MAX) {
       throw PlatformError(PlatformError::Kind::kMemory, file_, "Too many directory entries");
     }
@@ -182,37 +223,53 @@ class ExportReader {
     if (!directory && (!hard_linked || counted_links_.insert({dev, ino}).second)) {
       size = SizeOf(size_mode_ == SizeMode::kApparent ? asize : dsize);
     }
-    entries_.push_back({name, size, parent, directory});
+    entries_.push_back(
+        {{name_offset, static_cast<std::uint16_t>(name.size())}, size, parent, directory});
     return static_cast<std::uint32_t>(entries_.size() - 1);
   }
 
+  std::string_view NameOf(std::uint32_t e) const {
+    return std::string_view(names_).substr(entries_[e].name.offset, entries_[e].name.length);
+  }
+
   // The tree from entries_: each directory's children side by side in the order of their
-  // names, as a walk gives them, directories after the directories above them.
+  // names, as a walk gives them, directories after the directories above them. The tree takes
+  // names_ over as its own.
   DirTree BuildTree() {
     const std::size_t n = entries_.size();
-    std::vector<std::uint32_t> first(n + 1, 0);  // children of i: kids[first[i], first[i + 1])
-    for (std::size_t i = 1; i < n; ++i) ++first[entries_[i].parent + 1];
+    // A counting sort by parent: first[i] counts up to where the children of i end, then, as
+    // they are placed from the last, down to where they begin.
+    std::vector<std::uint32_t> first;  // children of i: kids[first[i], first[i + 1])
+    ReserveHuge(first, n + 1);
+    first.resize(n + 1, 0);
+    for (std::size_t i = 1; i < n; ++i) ++first[entries_[i].parent];
     for (std::size_t i = 0; i < n; ++i) first[i + 1] += first[i];
-    std::vector<std::uint32_t> kids(n > 0 ? n - 1 : 0);
-    std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
-    for (std::uint32_t i = 1; i < n; ++i) kids[filled[entries_[i].parent]++] = i;
+    std::vector<std::uint32_t> kids;
+    ReserveHuge(kids, n);
+    kids.resize(n > 0 ? n - 1 : 0);
+    for (std::size_t i = n; i-- > 1;) kids[--first[entries_[i].parent]] = static_cast<std::uint32_t>(i);
+    for (std::size_t e = 0; e < n; ++e) {
+      if (first[e + 1] - first[e] < 2) continue;
+      std::stable_sort(kids.begin() + first[e], kids.begin() + first[e + 1],
+                       [this](std::uint32_t a, std::uint32_t b) { return NameOf(a) < NameOf(b); });
+    }
 
-    DirTree tree;
-    tree.AddRoot(RootNameOf(entries_[0].name));
-    std::vector<std::uint32_t> entry_of{0};  // by index in the tree
-    entry_of.reserve(n);
-    for (std::size_t t = 0; t < entry_of.size(); ++t) {
-      const std::uint32_t e = entry_of[t];
-      if (!entries_[e].directory) continue;
-      const auto begin = kids.begin() + first[e];
-      const auto end = kids.begin() + first[e + 1];
-      std::stable_sort(begin, end, [this](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].name < entries_[b].name;
-      });
-      for (auto k = begin; k != end; ++k) {
-        const Entry& child = entries_[*k];
-        tree.AddChild(static_cast<DirTree::Index>(t), child.name, child.directory, child.size);
-        entry_of.push_back(*k);
+    // The root is named by the last component of the path it was scanned as.
+    const std::string root_name(RootNameOf(NameOf(0)));
+    const DirTree::NameAt root{names_.size(), static_cast<std::uint16_t>(root_name.size())};
+    names_ += root_name;
+    names_.push_back('\0');
+    DirTree tree(std::move(names_));
+    tree.Reserve(n);
+    tree.AddRoot(root);
+    // The directories in the tree's order, each with its entry.
+    std::vector<std::pair<DirTree::Index, std::uint32_t>> directories{{DirTree::kRoot, 0}};
+    for (std::size_t d = 0; d < directories.size(); ++d) {
+      const auto [dir, e] = directories[d];
+      for (std::uint32_t k = first[e]; k < first[e + 1]; ++k) {
+        const Entry& child = entries_[kids[k]];
+        const DirTree::Index index = tree.AddChild(dir, child.name, child.directory, child.size);
+        if (child.directory) directories.emplace_back(index, kids[k]);
       }
     }
     tree.SumTotals();
@@ -224,38 +281,29 @@ class ExportReader {
     if (parent == kNoParent) return {};
     std::string path;
     for (std::uint32_t e = parent; e != kNoParent; e = entries_[e].parent) {
-      path.insert(0, e == 0 ? std::string(entries_[e].name) : "/" + std::string(entries_[e].name));
+      path.insert(0, e == 0 ? std::string(NameOf(e)) : "/" + std::string(NameOf(e)));
     }
     return " in the directory " + path;
-  }
-
-  void Check(simdjson::error_code error) {
-    if (error == simdjson::SUCCESS) return;
-    if (error == simdjson::MEMALLOC) {
-      throw PlatformError(PlatformError::Kind::kMemory, file_, "Out of memory");
-    }
-    Fail(std::string("malformed JSON (") + simdjson::error_message(error) + ")");
   }
 
   [[noreturn]] void Fail(const std::string& what) {
     throw PlatformError(PlatformError::Kind::kInputOutput, file_, "cannot be imported: " + what);
   }
 
-  const char* json_;  // followed by simdjson::SIMDJSON_PADDING bytes that may be read
-  std::size_t length_;
+  JsonReader json_;
   SizeMode size_mode_;
   const std::string& file_;
-  dom::parser parser_;
+  std::string key_;
   std::vector<Open> open_;
   std::vector<Entry> entries_;
+  std::string names_;  // of entries_, each followed by a 0 byte
   std::unordered_set<FileId, FileIdHash> counted_links_;
 };
 
 }  // namespace
 
 WalkResult ImportExportText(std::string_view json, SizeMode size_mode, const std::string& file) {
-  const simdjson::padded_string padded(json);
-  return ExportReader(padded.data(), padded.size(), size_mode, file).Read();
+  return ExportReader(JsonTextSource(json), json.size(), size_mode, file).Read();
 }
 
 WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
@@ -268,24 +316,18 @@ WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
   struct stat st;
   if (::fstat(fd, &st) != 0) throw PlatformError::FromErrno(file, errno);
   if (S_ISDIR(st.st_mode)) throw PlatformError::FromErrno(file, EISDIR);
-  // Read straight into the parser's padded buffer: an export of millions of entries is big.
-  // One byte more than the size, so that the read that finds the end needs no bigger buffer.
-  std::size_t length = 0;
-  simdjson::padded_string json(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 0);
-  for (;;) {
-    if (length == json.size()) {
-      // Grown where the file is longer than its size said, or is no regular file.
-      simdjson::padded_string bigger(std::max<std::size_t>(2 * length, 64 * 1024));
-      std::copy_n(json.data(), length, bigger.data());
-      json = std::move(bigger);
+  // Read a chunk at a time: an export of millions of entries is big, and what is kept of it
+  // is much smaller.
+  auto read_some = [fd, &file](char* buffer, std::size_t capacity) -> std::size_t {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, capacity);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw PlatformError::FromErrno(file, errno);
     }
-    const ssize_t n = ::read(fd, json.data() + length, json.size() - length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw PlatformError::FromErrno(file, errno);
-    if (n == 0) break;
-    length += static_cast<std::size_t>(n);
-  }
-  return ExportReader(json.data(), length, size_mode, file).Read();
+  };
+  return ExportReader(read_some, S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0,
+                      size_mode, file)
+      .Read();
 }
 
 }  // namespace quorbel

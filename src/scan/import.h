@@ -20,7 +20,8 @@ namespace quorbel {
 /// The tree of the export in the file `file`, sizes as `size_mode` says, directory totals
 /// summed; the root is named by the last component of the path it was scanned as. Throws
 /// PlatformError when the file cannot be read or is not such an export (malformed JSON, another
-/// format version), naming the file and, where it can, the byte where reading stopped.
+/// format version, values of the wrong kind), naming the file and what is wrong. The file is
+/// read a chunk at a time; only the tree is kept.
 WalkResult ImportExport(const std::string& file, SizeMode size_mode);
 
 /// ImportExport of the export `json`, which messages name `file`.

@@ -93,6 +93,10 @@ TEST(ImportExportTest, EdgesOfTheFormat) {
        R"([{"name":"d","dev":2},{"name":"b","asize":5,"ino":9,"hlnkc":true}],)"
        R"({"name":"c","asize":5,"ino":9,"hlnkc":true}]])",
        "r [\n  { a , #5 }\n  d [\n    { b , #5 }\n  ]\n  { c , #0 }\n] ;\n"},
+      {"surrogate pairs, bytes that are no UTF-8, a key escaped, a name given twice",
+       "[1,2,{},[{\"name\":\"r\"},{\"name\":\"x\",\"n\\u0061me\":\"\\ud83d\\ude00 \xe9\","
+       "\"asize\":1}]]",
+       "r [\n  { \"\xf0\x9f\x98\x80 \xe9\" , #1 }\n] ;\n"},
   };
   for (const auto& c : cases) {
     const WalkResult imported = ImportExportText(c.json, SizeMode::kApparent, "x.json");
@@ -143,6 +147,23 @@ TEST(ImportExportTest, RefusalsNameTheFileAndWhy) {
        "x.json: cannot be imported: \"asize\" is no whole number from 0 up in the directory r"},
       {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"\"}]]",
        "x.json: cannot be imported: an entry whose name no file system gives in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"a\\u0000b\"}]]",
+       "x.json: cannot be imported: an entry whose name no file system gives in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"hlnkc\":1}]]",
+       "x.json: cannot be imported: \"hlnkc\" is no true or false in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\",\"new\":[1,}]]]",
+       "x.json: cannot be imported: malformed JSON (The JSON document has an improper structure: "
+       "missing or superfluous commas, braces, missing keys, etc.)"},
+      {"[1,2,{},[{\"name\":\"r\"}]] [",
+       "x.json: cannot be imported: malformed JSON (The JSON document has an improper structure: "
+       "missing or superfluous commas, braces, missing keys, etc.)"},
+      {"[1,2,{},[{\"name\":\"r\\q\"}]]",
+       "x.json: cannot be imported: malformed JSON (Problem while parsing a string)"},
+      {"[1,2,{},[" + std::string(100'000, '[') + std::string(100'001, ']') + "]",
+       "x.json: cannot be imported: a directory that does not begin with its own entry"},
+      {"[1,2," + std::string(100'000, '[') + std::string(100'000, ']') + ",[{\"name\":\"r\"}]]",
+       "x.json: cannot be imported: malformed JSON (The JSON document was too deep (too many "
+       "nested objects and arrays))"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,0 +1,354 @@
+#include "scan/json_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorbel {
+
+namespace {
+
+// What is wrong, one text for each kind of fault, worded as imports have always reported them.
+constexpr const char* kEmpty = "Empty: no JSON found";
+constexpr const char* kStructure =
+    "The JSON document has an improper structure: missing or superfluous commas, braces, "
+    "missing keys, etc.";
+constexpr const char* kBadNumber = "Problem while parsing a number";
+constexpr const char* kBadString = "Problem while parsing a string";
+constexpr const char* kUnescaped =
+    "Within strings, some characters must be escaped, we found unescaped characters";
+constexpr const char* kUnclosedString = "A string is opened, but never closed.";
+constexpr const char* kTooDeep =
+    "The JSON document was too deep (too many nested objects and arrays)";
+
+[[noreturn]] void Fail(const char* what) { throw JsonError(what); }
+
+[[noreturn]] void FailAtom(char first) {
+  throw JsonError(std::string("Problem while parsing an atom starting with the letter '") + first +
+                  "'");
+}
+
+bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+int HexValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+JsonSource JsonTextSource(std::string_view text) {
+  return [text](char* buffer, std::size_t capacity) mutable {
+    const std::size_t n = std::min(capacity, text.size());
+    std::memcpy(buffer, text.data(), n);
+    text.remove_prefix(n);
+    return n;
+  };
+}
+
+JsonReader::JsonReader(JsonSource source, std::size_t chunk_size)
+    : source_(std::move(source)), buffer_(std::max<std::size_t>(chunk_size, 1), '\0') {}
+
+bool JsonReader::Refill() {
+  if (at_end_) return false;
+  const std::size_t n = source_(buffer_.data(), buffer_.size());
+  if (n == 0) {
+    at_end_ = true;
+    return false;
+  }
+  next_ = buffer_.data();
+  end_ = next_ + n;
+  return true;
+}
+
+void JsonReader::Expect(char c) {
+  if (NextNonSpace() != static_cast<unsigned char>(c)) Fail(kStructure);
+  ++next_;
+}
+
+void JsonReader::FailNoValue() { Fail(begun_ ? kStructure : kEmpty); }
+
+JsonReader::Type JsonReader::Peek() {
+  const int c = NextNonSpace();
+  if (c < 0) FailNoValue();
+  begun_ = true;
+  switch (c) {
+    case '[':
+      return Type::kArray;
+    case '{':
+      return Type::kObject;
+    case '"':
+      return Type::kString;
+    case 't':
+    case 'f':
+      return Type::kBool;
+    case 'n':
+      return Type::kNull;
+    default:
+      if (c == '-' || (c >= '0' && c <= '9')) return Type::kNumber;
+      Fail(kStructure);
+  }
+}
+
+void JsonReader::Open() {
+  if (++depth_ > kMaxDepth) Fail(kTooDeep);
+  ++next_;  // the bracket or brace that Peek saw
+  just_opened_ = true;
+}
+
+void JsonReader::Close() {
+  --depth_;
+  ++next_;
+}
+
+void JsonReader::BeginArray() {
+  if (Peek() != Type::kArray) Fail(kStructure);
+  Open();
+}
+
+bool JsonReader::NextElement() {
+  const int c = NextNonSpace();
+  if (c == ']') {
+    Close();
+    just_opened_ = false;
+    return false;
+  }
+  if (just_opened_) {
+    just_opened_ = false;
+    return true;  // a missing value is found by what reads it
+  }
+  if (c != ',') Fail(kStructure);
+  ++next_;
+  return true;
+}
+
+void JsonReader::BeginObject() {
+  if (Peek() != Type::kObject) Fail(kStructure);
+  Open();
+}
+
+bool JsonReader::NextField(std::string& key) {
+  int c = NextNonSpace();
+  if (c == '}') {
+    Close();
+    just_opened_ = false;
+    return false;
+  }
+  if (just_opened_) {
+    just_opened_ = false;
+  } else {
+    if (c != ',') Fail(kStructure);
+    ++next_;
+    c = NextNonSpace();
+  }
+  if (c != '"') Fail(kStructure);
+  ++next_;
+  key.clear();
+  ReadStringInto(key);
+  Expect(':');
+  return true;
+}
+
+void JsonReader::ReadString(std::string& out) {
+  if (Peek() != Type::kString) Fail(kStructure);
+  ++next_;
+  ReadStringInto(out);
+}
+
+void JsonReader::ReadStringInto(std::string& out) {
+  for (;;) {
+    // The common run of plain bytes, taken at once.
+    const char* run = next_;
+    while (run != end_) {
+      const unsigned char c = static_cast<unsigned char>(*run);
+      if (c == '"' || c == '\\' || c < 0x20) break;
+      ++run;
+    }
+    out.append(next_, run);
+    next_ = run;
+    const int c = TakeByte();
+    if (c == '"') return;
+    if (c == '\\') {
+      ReadEscape(out);
+    } else if (c < 0) {
+      Fail(kUnclosedString);
+    } else if (c < 0x20) {
+      Fail(kUnescaped);
+    } else {
+      out.push_back(static_cast<char>(c));  // the run stopped at the end of the chunk
+    }
+  }
+}
+
+std::uint32_t JsonReader::ReadHex4() {
+  std::uint32_t code = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = HexValue(TakeByte());
+    if (digit < 0) Fail(kBadString);
+    code = code << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return code;
+}
+
+void JsonReader::ReadEscape(std::string& out) {
+  const int c = TakeByte();
+  switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+      out.push_back(static_cast<char>(c));
+      return;
+    case 'b':
+      out.push_back('\b');
+      return;
+    case 'f':
+      out.push_back('\f');
+      return;
+    case 'n':
+      out.push_back('\n');
+      return;
+    case 'r':
+      out.push_back('\r');
+      return;
+    case 't':
+      out.push_back('\t');
+      return;
+    case 'u':
+      break;
+    default:
+      Fail(kBadString);
+  }
+  std::uint32_t code = ReadHex4();
+  if (code >= 0xDC00 && code <= 0xDFFF) Fail(kBadString);  // the second half of a pair alone
+  if (code >= 0xD800 && code <= 0xDBFF) {
+    if (TakeByte() != '\\' || TakeByte() != 'u') Fail(kBadString);
+    const std::uint32_t low = ReadHex4();
+    if (low < 0xDC00 || low > 0xDFFF) Fail(kBadString);
+    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+  }
+  AppendUtf8(out, code);
+}
+
+bool JsonReader::AtEndOfScalar() {
+  const int c = PeekByte();
+  return c < 0 || IsSpace(c) || c == ',' || c == ']' || c == '}';
+}
+
+JsonReader::Number JsonReader::ReadNumber() {
+  if (Peek() != Type::kNumber) Fail(kStructure);
+  bool negative = false;
+  int c = TakeByte();
+  if (c == '-') {
+    negative = true;
+    c = TakeByte();
+  }
+  if (c < '0' || c > '9') Fail(kBadNumber);
+  std::uint64_t value = static_cast<std::uint64_t>(c - '0');
+  if (c != '0') {
+    for (c = PeekByte(); c >= '0' && c <= '9'; c = PeekByte()) {
+      const auto digit = static_cast<std::uint64_t>(c - '0');
+      if (value > (UINT64_MAX - digit) / 10) Fail(kBadNumber);  // beyond 64 bits
+      value = value * 10 + digit;
+      ++next_;
+    }
+  }
+  bool whole = !negative || value == 0;
+  c = PeekByte();
+  if (c == '.') {
+    ++next_;
+    whole = false;
+    if (c = TakeByte(); c < '0' || c > '9') Fail(kBadNumber);
+    while ((c = PeekByte()) >= '0' && c <= '9') ++next_;
+  }
+  if (c == 'e' || c == 'E') {
+    ++next_;
+    whole = false;
+    c = TakeByte();
+    if (c == '+' || c == '-') c = TakeByte();
+    if (c < '0' || c > '9') Fail(kBadNumber);
+    while ((c = PeekByte()) >= '0' && c <= '9') ++next_;
+  }
+  if (!AtEndOfScalar()) Fail(kBadNumber);
+  return {whole, whole ? value : 0};
+}
+
+void JsonReader::ReadAtom(std::string_view word) {
+  for (const char expected : word) {
+    if (TakeByte() != static_cast<unsigned char>(expected)) FailAtom(word[0]);
+  }
+  if (!AtEndOfScalar()) FailAtom(word[0]);
+}
+
+bool JsonReader::ReadBool() {
+  if (Peek() != Type::kBool) Fail(kStructure);
+  const bool value = *next_ == 't';
+  ReadAtom(value ? "true" : "false");
+  return value;
+}
+
+void JsonReader::ReadNull() {
+  if (Peek() != Type::kNull) Fail(kStructure);
+  ReadAtom("null");
+}
+
+void JsonReader::Skip() {
+  // The containers open within the value, innermost last: '[' or '{'.
+  std::string open;
+  do {
+    switch (Peek()) {
+      case Type::kArray:
+        Open();
+        open.push_back('[');
+        break;
+      case Type::kObject:
+        Open();
+        open.push_back('{');
+        break;
+      case Type::kString:
+        ++next_;
+        key_scratch_.clear();
+        ReadStringInto(key_scratch_);
+        break;
+      case Type::kNumber:
+        ReadNumber();
+        break;
+      case Type::kBool:
+        ReadBool();
+        break;
+      case Type::kNull:
+        ReadNull();
+        break;
+    }
+    // Close what ends here; stop at the next value to read.
+    while (!open.empty()) {
+      const bool more = open.back() == '[' ? NextElement() : NextField(key_scratch_);
+      if (more) break;
+      open.pop_back();
+    }
+  } while (!open.empty());
+}
+
+void JsonReader::ExpectEnd() {
+  if (NextNonSpace() >= 0) Fail(kStructure);
+}
+
+}  // namespace quorbel
