@@ -250,8 +250,14 @@ class ExportReader {
     for (std::size_t i = n; i-- > 1;) kids[--first[entries_[i].parent]] = static_cast<std::uint32_t>(i);
     for (std::size_t e = 0; e < n; ++e) {
       if (first[e + 1] - first[e] < 2) continue;
-      std::stable_sort(kids.begin() + first[e], kids.begin() + first[e + 1],
-                       [this](std::uint32_t a, std::uint32_t b) { return NameOf(a) < NameOf(b); });
+      // Ties (a name given twice, which no file system does) keep the export's order, so
+      // the order is total and a plain sort, which allocates nothing, is as good as stable.
+      std::sort(kids.begin() + first[e], kids.begin() + first[e + 1],
+                [this](std::uint32_t a, std::uint32_t b) {
+                  const std::string_view name_a = NameOf(a);
+                  const std::string_view name_b = NameOf(b);
+                  return name_a < name_b || (name_a == name_b && a < b);
+                });
     }
 
     // The root is named by the last component of the path it was scanned as.
