@@ -60,8 +60,7 @@ std::int64_t SizeOf(std::uint64_t bytes) {
 class ExportReader {
  public:
   // `length`, the length of the export if known (else 0), only spares moving what is read.
-  ExportReader(JsonSource source, std::size_t length, SizeMode size_mode,
-               const std::string& file)
+  ExportReader(JsonSource source, std::size_t length, SizeMode size_mode, const std::string& file)
       : json_(std::move(source)), size_mode_(size_mode), file_(file) {
     // Its names take at most as many bytes as the export, and an entry at least
     // kLeastEntryBytes; room that is never written to takes no memory. Where the system will
@@ -177,10 +176,15 @@ class ExportReader {
     std::uint64_t dsize = 0;
     std::uint64_t ino = 0;
     bool hard_linked = false;
-    while (json_.NextField(key_)) {
-      const std::string_view key = key_;
+    std::string_view key;  // valid until the value is read
+    while (json_.NextField(key)) {
+      // The field's name and what its value must be, for a refusal.
+      const char* field = nullptr;
+      const char* expected = "whole number from 0 up";
       bool read = true;
       if (key == "name") {
+        field = "name";
+        expected = "text";
         read = json_.Peek() == Type::kString;
         if (read) {
           names_.resize(name_offset);  // a name given twice: the last one holds
@@ -188,26 +192,26 @@ class ExportReader {
           named = true;
         }
       } else if (key == "asize") {
+        field = "asize";
         read = ReadWhole(asize);
       } else if (key == "dsize") {
+        field = "dsize";
         read = ReadWhole(dsize);
       } else if (key == "ino") {
+        field = "ino";
         read = ReadWhole(ino);
       } else if (key == "dev") {
+        field = "dev";
         read = ReadWhole(dev);
       } else if (key == "hlnkc") {
+        field = "hlnkc";
+        expected = "true or false";
         read = json_.Peek() == Type::kBool;
         if (read) hard_linked = json_.ReadBool();
       } else {
         json_.Skip();
       }
-      if (!read) {
-        Fail("\"" + key_ + "\" is no " +
-             (key == "name"    ? "text"
-              : key == "hlnkc" ? "true or false"
-                               : "whole number from 0 up") +
-             In(parent));
-      }
+      if (!read) Fail(std::string("\"") + field + "\" is no " + expected + In(parent));
     }
     if (!named) Fail("an entry without a name" + In(parent));
     const std::string_view name = std::string_view(names_).substr(name_offset);
@@ -247,7 +251,8 @@ class ExportReader {
     std::vector<std::uint32_t> kids;
     ReserveHuge(kids, n);
     kids.resize(n > 0 ? n - 1 : 0);
-    for (std::size_t i = n; i-- > 1;) kids[--first[entries_[i].parent]] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = n; i-- > 1;)
+      kids[--first[entries_[i].parent]] = static_cast<std::uint32_t>(i);
     for (std::size_t e = 0; e < n; ++e) {
       if (first[e + 1] - first[e] < 2) continue;
       // Ties (a name given twice, which no file system does) keep the export's order, so
@@ -299,7 +304,6 @@ class ExportReader {
   JsonReader json_;
   SizeMode size_mode_;
   const std::string& file_;
-  std::string key_;
   std::vector<Open> open_;
   std::vector<Entry> entries_;
   std::string names_;  // of entries_, each followed by a 0 byte

@@ -147,6 +147,13 @@ void JsonReader::BeginObject() {
 }
 
 bool JsonReader::NextField(std::string& key) {
+  std::string_view seen;
+  if (!NextField(seen)) return false;
+  key.assign(seen);
+  return true;
+}
+
+bool JsonReader::NextField(std::string_view& key) {
   int c = NextNonSpace();
   if (c == '}') {
     Close();
@@ -162,9 +169,23 @@ bool JsonReader::NextField(std::string& key) {
   }
   if (c != '"') Fail(kStructure);
   ++next_;
-  key.clear();
-  ReadStringInto(key);
+  // A key is mostly a short plain word with its colon right after, all in the chunk: seen
+  // where it stands, nothing copied.
+  const char* run = next_;
+  while (run != end_) {
+    const unsigned char b = static_cast<unsigned char>(*run);
+    if (b == '"' || b == '\\' || b < 0x20) break;
+    ++run;
+  }
+  if (end_ - run >= 2 && run[0] == '"' && run[1] == ':') {
+    key = std::string_view(next_, static_cast<std::size_t>(run - next_));
+    next_ = run + 2;
+    return true;
+  }
+  key_scratch_.clear();
+  ReadStringInto(key_scratch_);
   Expect(':');
+  key = key_scratch_;
   return true;
 }
 
@@ -340,7 +361,8 @@ void JsonReader::Skip() {
     }
     // Close what ends here; stop at the next value to read.
     while (!open.empty()) {
-      const bool more = open.back() == '[' ? NextElement() : NextField(key_scratch_);
+      std::string_view key;
+      const bool more = open.back() == '[' ? NextElement() : NextField(key);
       if (more) break;
       open.pop_back();
     }

@@ -60,6 +60,8 @@ class JsonReader {
   /// Whether another field follows, its key (unescaped) then in `key`; reads up to its colon,
   /// or the closing brace.
   bool NextField(std::string& key);
+  /// NextField with the key seen in place: valid until the next call on the reader.
+  bool NextField(std::string_view& key);
 
   /// Appends the string's bytes, escapes resolved ("\u0000" gives a 0 byte), to `out`.
   void ReadString(std::string& out);
@@ -93,7 +95,7 @@ class JsonReader {
     }
   }
   bool Refill();
-  void Expect(char c);    // the next byte, after white space, must be c
+  void Expect(char c);  // the next byte, after white space, must be c
   void Open();
   void Close();
   void ReadStringInto(std::string& out);  // after the opening quote
