@@ -18,14 +18,11 @@ namespace {
 // Fuzzing builds: odd, tiny buffers put a buffer edge inside nearly every input.
 constexpr std::size_t kReadBlock = 7;
 constexpr std::size_t kWriteBuffer = 13;
-constexpr std::size_t kWriteBehindFrom = 64 * 1024;
 #else
 constexpr std::size_t kReadBlock = 256 * 1024;
 // Large enough that writing a world of hundreds of megabytes takes few system calls (one per
 // half megabyte), small enough that the system copies it out of the processor's cache.
 constexpr std::size_t kWriteBuffer = 512 * 1024;
-// A second thread pays off for a file of megabytes; the many small ones never start it.
-constexpr std::size_t kWriteBehindFrom = 2 * kWriteBuffer;
 #endif
 constexpr std::size_t kMemoryBuffer = std::min<std::size_t>(kWriteBuffer, 64 * 1024);
 }  // namespace
@@ -112,33 +109,17 @@ void TextWriter::Abandon() noexcept {
   } catch (const PlatformError&) {
     // A second failure while cleaning up must not hide the first one.
   }
-  behind_.reset();
   ::close(std::exchange(fd_, -1));
 }
 
 void TextWriter::WriteSlow(std::string_view text) {
   while (!text.empty()) {
-    if (pos_ == capacity_) Drain();
+    if (pos_ == capacity_) Flush();
     std::size_t n = std::min(text.size(), capacity_ - pos_);
     std::memcpy(buffer_.get() + pos_, text.data(), n);
     pos_ += n;
     text.remove_prefix(n);
   }
-}
-
-void TextWriter::Drain() {
-  if (behind_ == nullptr) {
-    drained_ += pos_;
-    if (sink_ != nullptr || fd_ < 0 || drained_ < kWriteBehindFrom) {
-      Flush();
-      return;
-    }
-    spare_ = std::make_unique_for_overwrite<char[]>(capacity_);
-    behind_ = std::make_unique<WriteBehind>(fd_);
-  }
-  if (int error = behind_->Start(buffer_.get(), pos_); error != 0) Fail(error);
-  std::swap(buffer_, spare_);
-  pos_ = 0;
 }
 
 void TextWriter::Flush() {
@@ -148,16 +129,12 @@ void TextWriter::Flush() {
     return;
   }
   if (fd_ < 0) throw PlatformError(PlatformError::Kind::kInputOutput, name_, "File not open");
-  // After a failure behind, this buffer is never written: the file would have a gap.
-  if (behind_ != nullptr) {
-    if (int error = behind_->Wait(); error != 0) Fail(error);
-  }
   // `written_` survives a failure, so that the clean-up after it never writes a byte twice.
   while (written_ < pos_) {
     ssize_t n = ::write(fd_, buffer_.get() + written_, pos_ - written_);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(errno);
+      throw PlatformError::FromErrno(name_, errno);
     }
     written_ += static_cast<std::size_t>(n);
   }
@@ -172,11 +149,8 @@ void TextWriter::Close() {
   }
   if (fd_ < 0) return;
   Flush();
-  behind_.reset();
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) throw PlatformError::FromErrno(name_, errno);
 }
-
-void TextWriter::Fail(int error) { throw PlatformError::FromErrno(name_, error); }
 
 }  // namespace quorbel

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/write_behind.h"
-
 namespace quorbel {
 
 /// Reads bytes from a file or from memory. The text ends at the physical end or at the first
@@ -71,9 +69,7 @@ class TextReader {
   const char* end_ = nullptr;
 };
 
-/// Writes bytes through one large buffer to a file, or appends them to a string. Once a file
-/// has grown past a few buffers, full buffers are written on a second thread (WriteBehind)
-/// while the next one fills; a failure there is reported by a later call.
+/// Writes bytes through one large buffer to a file, or appends them to a string.
 class TextWriter {
  public:
   /// Creates `name`, or empties it when it exists.
@@ -90,7 +86,7 @@ class TextWriter {
   ~TextWriter();
 
   void Put(char c) {
-    if (pos_ == capacity_) Drain();
+    if (pos_ == capacity_) Flush();
     buffer_[pos_++] = c;
   }
   void Write(std::string_view text) {
@@ -113,12 +109,8 @@ class TextWriter {
   const std::string& name() const { return name_; }
 
  private:
-  // Hands a full buffer on: to the write-behind thread once the file is large, else Flush().
-  void Drain();
-  // Writes the buffer out on this thread, after everything handed on before it.
   void Flush();
   void WriteSlow(std::string_view text);
-  [[noreturn]] void Fail(int error);
 
   std::string name_;
   int fd_ = -1;
@@ -127,9 +119,6 @@ class TextWriter {
   std::size_t pos_ = 0;
   std::size_t written_ = 0;  // bytes of the buffer already written out
   std::size_t capacity_ = 0;
-  std::size_t drained_ = 0;        // bytes drained so far, to tell a large file
-  std::unique_ptr<char[]> spare_;  // the buffer being written behind
-  std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace quorbel

@@ -1,13 +1,6 @@
 #include "platform/textfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <string>
-#include <thread>
 
 #include "platform/platform_error.h"
 #include "testing/temp_dir.h"
@@ -110,60 +103,6 @@ TEST(TextWriterTest, AFullDiskIsAnInputOutputError) {
   TextWriter writer("/dev/full");
   writer.Write("x");
   EXPECT_THROW(writer.Close(), PlatformError);
-}
-
-// Megabytes of text, so that the writer hands full buffers to its second thread: every byte
-// arrives once and in order, whatever mix of pieces and single bytes it was written in.
-TEST(TextWriterTest, ALargeFileArrivesInOrderThroughTheWriteBehind) {
-  ScopedTempDir dir;
-  std::string expected;
-  {
-    TextWriter writer("large.txt");
-    for (int i = 0; expected.size() < 6 * 1024 * 1024; ++i) {
-      const std::string piece =
-          std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.');
-      writer.Write(piece);
-      writer.Put(static_cast<char>('a' + i % 26));
-      expected += piece;
-      expected += static_cast<char>('a' + i % 26);
-    }
-    writer.Close();
-  }
-  EXPECT_EQ(ReadFile("large.txt"), expected);
-}
-
-// A reader that goes away after 3 MiB: the write that fails is on the second thread, and a
-// later call reports it; nothing is written after the failure, and clean-up neither throws
-// nor hangs.
-TEST(TextWriterTest, AFailureBehindIsReportedByALaterCall) {
-  std::signal(SIGPIPE, SIG_IGN);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  constexpr std::size_t kTaken = 3 * 1024 * 1024;
-  std::string received;
-  std::thread reader([&] {
-    char chunk[65536];
-    while (received.size() < kTaken) {
-      ssize_t n = ::read(fds[0], chunk, std::min(sizeof chunk, kTaken - received.size()));
-      if (n <= 0) break;
-      received.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-  });
-  std::string message;
-  {
-    TextWriter writer(fds[1], "pipe");
-    const std::string block(64 * 1024, 'p');
-    try {
-      for (int i = 0; i < 1024; ++i) writer.Write(block);
-      writer.Close();
-    } catch (const PlatformError& e) {
-      message = e.message();
-    }
-  }
-  reader.join();
-  EXPECT_EQ(message, std::strerror(EPIPE));
-  EXPECT_EQ(received, std::string(kTaken, 'p'));
 }
 
 }  // namespace
