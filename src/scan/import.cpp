@@ -26,12 +26,17 @@ constexpr std::uint32_t kNoParent = UINT32_MAX;
 // One entry in the export's order. The export gives a directory's subtrees one after the
 // other, while the tree wants each directory's children side by side: the tree is built from
 // these once all are read.
+// 24 bytes: a million of them are held at once beside the tree they become.
 struct Entry {
-  DirTree::NameAt name;  // in ExportReader::names_, which becomes the tree's
+  std::uint64_t name_offset;  // in ExportReader::names_, which becomes the tree's
   std::int64_t size;
   std::uint32_t parent;
+  std::uint16_t name_length;
   bool directory;
+
+  DirTree::NameAt name() const { return {name_offset, name_length}; }
 };
+static_assert(sizeof(Entry) <= 24);
 
 struct FileId {
   std::uint64_t dev;
@@ -228,12 +233,12 @@ class ExportReader {
       size = SizeOf(size_mode_ == SizeMode::kApparent ? asize : dsize);
     }
     entries_.push_back(
-        {{name_offset, static_cast<std::uint16_t>(name.size())}, size, parent, directory});
+        {name_offset, size, parent, static_cast<std::uint16_t>(name.size()), directory});
     return static_cast<std::uint32_t>(entries_.size() - 1);
   }
 
   std::string_view NameOf(std::uint32_t e) const {
-    return std::string_view(names_).substr(entries_[e].name.offset, entries_[e].name.length);
+    return std::string_view(names_).substr(entries_[e].name_offset, entries_[e].name_length);
   }
 
   // The tree from entries_: each directory's children side by side in the order of their
@@ -279,7 +284,7 @@ class ExportReader {
       const auto [dir, e] = directories[d];
       for (std::uint32_t k = first[e]; k < first[e + 1]; ++k) {
         const Entry& child = entries_[kids[k]];
-        const DirTree::Index index = tree.AddChild(dir, child.name, child.directory, child.size);
+        const DirTree::Index index = tree.AddChild(dir, child.name(), child.directory, child.size);
         if (child.directory) directories.emplace_back(index, kids[k]);
       }
     }
