@@ -164,8 +164,8 @@ void Scanner::NextCharSlow() {
 }
 
 void Scanner::Take(std::size_t n) {
-  // Identifier characters, blanks and digits are never line ends, ends or Ctrl-Z, so a whole
-  // run of them can be taken from the buffer as NextChar would one by one.
+  // Bytes that are no line end, end or Ctrl-Z each count one column and are echoed as they
+  // stand, so a whole run of them can be taken from the buffer as NextChar would one by one.
   input_.Skip(n);
   Column += static_cast<std::int64_t>(n);
 }

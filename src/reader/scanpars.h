@@ -89,8 +89,8 @@ class Scanner {
     NextCharSlow();
   }
   void NextCharSlow();
-  // Takes the next `n` bytes of the input's buffer, all of them identifier characters, blanks
-  // or digits, as NextChar would one by one.
+  // Takes the next `n` bytes of the input's buffer, none of them a line end or a Ctrl-Z (as
+  // identifier characters, blanks, digits and signs), as NextChar would one by one.
   void Take(std::size_t n);
   // The token that begins at CurrentChar: a name of identifier characters; a "#" and its number.
   void ScanPlainName();
