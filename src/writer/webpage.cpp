@@ -32,23 +32,21 @@ struct WebFile {
   Use use;
 };
 
-// Everything that X_ITE loads lazily for a world of this program, found by watching what it
-// asks for: the two components beyond its core, the font decoder, the tangent generator, and
-// the two fonts the shipped include files use (SANS plain for the labels, SANS bold for the
-// head-up display). The first font stands in for any font the page does not carry, so that
-// text from other include files still shows. data/CMakeLists.txt ships the same files.
+// The files a page uses, from the one list of them, data/web/xite_files.txt.
 constexpr WebFile kWebFiles[] = {
-    {kXiteScriptName, "text/javascript", Use::kScript},
-    {"x_ite.css", "text/css", Use::kStylesheet},
-    {"assets/components/ScriptingComponent.min.js", "text/javascript", Use::kModule},
-    {"assets/components/TextComponent.min.js", "text/javascript", Use::kModule},
-    {"assets/lib/woff2_decoder.js", "text/javascript", Use::kFetched},
-    {"assets/lib/mikktspace_bg.wasm", "application/wasm", Use::kFetched},
-    {"assets/fonts/Ubuntu/Ubuntu-R.woff2", "font/woff2", Use::kFetched},
-    {"assets/fonts/Ubuntu/Ubuntu-B.woff2", "font/woff2", Use::kFetched},
+#include "writer/xite_files.inc"
 };
-constexpr std::string_view kDefaultFont = "assets/fonts/Ubuntu/Ubuntu-R.woff2";
-static_assert(kWebFiles[0].use == Use::kScript, "WriteWebPage copies the first file");
+// The list's first font stands in for any font the page does not carry.
+constexpr std::string_view FirstFont() {
+  for (const WebFile& file : kWebFiles) {
+    if (file.type == "font/woff2") return file.path;
+  }
+  return {};
+}
+constexpr std::string_view kDefaultFont = FirstFont();
+static_assert(!kDefaultFont.empty(), "the page needs a font to stand in for others");
+static_assert(kWebFiles[0].use == Use::kScript && kWebFiles[0].path == kXiteScriptName,
+              "WriteWebPage copies the first file, X_ITE's script");
 
 // Where the last part of `name` starts, after its folder and the separator ("/" or "\").
 std::size_t LeafStart(std::string_view name) {

@@ -1,0 +1,28 @@
+# The one list of X_ITE's files (data/web/xite_files.txt): QUORBEL_XITE_FILES, every path, for
+# copying and installing them, and generated/writer/xite_files.inc, the page writer's table of
+# those a page uses. Read at configure time; editing the list configures again.
+set(QUORBEL_XITE_LIST ${PROJECT_SOURCE_DIR}/data/web/xite_files.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUORBEL_XITE_LIST})
+file(STRINGS ${QUORBEL_XITE_LIST} lines)
+set(QUORBEL_XITE_FILES)
+set(entries "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^#" OR line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^(script|stylesheet|module|fetched|licence) ([^ ]+) (.+)$")
+    message(FATAL_ERROR "${QUORBEL_XITE_LIST}: not \"use type path\": ${line}")
+  endif()
+  set(use ${CMAKE_MATCH_1})
+  set(type ${CMAKE_MATCH_2})
+  set(path ${CMAKE_MATCH_3})
+  list(APPEND QUORBEL_XITE_FILES "${path}")
+  if(NOT use STREQUAL "licence")
+    string(SUBSTRING ${use} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${use} 1 -1 rest)
+    string(APPEND entries "    {\"${path}\", \"${type}\", Use::k${first}${rest}},\n")
+  endif()
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/writer/xite_files.inc
+     CONTENT "// Made by cmake/XiteFiles.cmake from data/web/xite_files.txt.\n${entries}" @ONLY)
