@@ -171,12 +171,7 @@ bool JsonReader::NextField(std::string_view& key) {
   ++next_;
   // A key is mostly a short plain word with its colon right after, all in the chunk: seen
   // where it stands, nothing copied.
-  const char* run = next_;
-  while (run != end_) {
-    const unsigned char b = static_cast<unsigned char>(*run);
-    if (b == '"' || b == '\\' || b < 0x20) break;
-    ++run;
-  }
+  const char* run = PlainRunEnd();
   if (end_ - run >= 2 && run[0] == '"' && run[1] == ':') {
     key = std::string_view(next_, static_cast<std::size_t>(run - next_));
     next_ = run + 2;
@@ -189,6 +184,16 @@ bool JsonReader::NextField(std::string_view& key) {
   return true;
 }
 
+const char* JsonReader::PlainRunEnd() const {
+  const char* run = next_;
+  while (run != end_) {
+    const unsigned char c = static_cast<unsigned char>(*run);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    ++run;
+  }
+  return run;
+}
+
 void JsonReader::ReadString(std::string& out) {
   if (Peek() != Type::kString) Fail(kStructure);
   ++next_;
@@ -198,12 +203,7 @@ void JsonReader::ReadString(std::string& out) {
 void JsonReader::ReadStringInto(std::string& out) {
   for (;;) {
     // The common run of plain bytes, taken at once.
-    const char* run = next_;
-    while (run != end_) {
-      const unsigned char c = static_cast<unsigned char>(*run);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++run;
-    }
+    const char* run = PlainRunEnd();
     out.append(next_, run);
     next_ = run;
     const int c = TakeByte();

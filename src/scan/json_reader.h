@@ -99,6 +99,9 @@ class JsonReader {
   void Open();
   void Close();
   void ReadStringInto(std::string& out);  // after the opening quote
+  // Where the string's plain bytes from next_ end in the chunk: at a quote, a backslash, a
+  // control byte or the chunk's end.
+  const char* PlainRunEnd() const;
   std::uint32_t ReadHex4();
   void ReadEscape(std::string& out);
   void ReadAtom(std::string_view word);
