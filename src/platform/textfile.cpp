@@ -1,11 +1,13 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "platform/paths.h"
@@ -25,6 +27,9 @@ constexpr std::size_t kReadBlock = 256 * 1024;
 constexpr std::size_t kWriteBuffer = 512 * 1024;
 #endif
 constexpr std::size_t kMemoryBuffer = std::min<std::size_t>(kWriteBuffer, 64 * 1024);
+// A file of fewer blocks is passed to a tee without a thread: starting one would cost more
+// than it saves.
+constexpr std::size_t kReadAheadFrom = 4 * kReadBlock;
 }  // namespace
 
 TextReader::TextReader(const std::string& name) : name_(name) {
@@ -41,15 +46,31 @@ TextReader::TextReader(InMemory, std::string text) : name_("(memory)"), memory_(
 }
 
 TextReader::~TextReader() {
+  ahead_.reset();  // its thread may be reading the file
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool TextReader::Fill() {
   if (ended_ || fd_ < 0) return false;
+  if (ahead_) {
+    const std::string_view block = ahead_->Next();
+    if (block.empty()) {
+      ended_ = true;
+      return false;
+    }
+    block_ = pos_ = tee_from_ = block.data();
+    end_ = pos_ + block.size();
+    return true;
+  }
+  if (tee_ != nullptr) {
+    tee_->Write({tee_from_, static_cast<std::size_t>(pos_ - tee_from_)});
+    tee_from_ = pos_;
+  }
+  filled_ = true;
   for (;;) {
     ssize_t n = ::read(fd_, buffer_.get(), kReadBlock);
     if (n > 0) {
-      pos_ = buffer_.get();
+      pos_ = tee_from_ = buffer_.get();
       end_ = pos_ + n;
       return true;
     }
@@ -67,7 +88,38 @@ int TextReader::EndAtCtrlZ() {
   return kEnd;
 }
 
+void TextReader::StartTee(ByteSink& tee) {
+  tee_ = &tee;
+  tee_from_ = pos_;
+  struct stat st;
+  if (fd_ < 0 || filled_ || ended_ || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::size_t>(st.st_size) < kReadAheadFrom) {
+    return;
+  }
+  try {
+    ahead_ = std::make_unique<ReadAhead>(fd_, name_, kReadBlock, tee);
+  } catch (const std::system_error&) {
+    // No thread to be had: the tee is passed the bytes on this one.
+  }
+}
+
+void TextReader::EndTee() {
+  if (tee_ == nullptr) return;
+  ByteSink& tee = *std::exchange(tee_, nullptr);
+  ended_ = true;
+  end_ = pos_;
+  if (!ahead_) {
+    tee.Write({tee_from_, static_cast<std::size_t>(pos_ - tee_from_)});
+    return;
+  }
+  const std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
+  const std::size_t used = block_ != nullptr ? static_cast<std::size_t>(pos_ - block_) : 0;
+  pos_ = end_ = nullptr;  // the blocks go with the thread
+  ahead->Finish(used);
+}
+
 void TextReader::Close() {
+  ahead_.reset();
   if (fd_ < 0) return;
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) throw PlatformError::FromErrno(name_, errno);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/read_ahead.h"
+
 namespace quorbel {
 
 /// Reads bytes from a file or from memory. The text ends at the physical end or at the first
@@ -52,6 +54,15 @@ class TextReader {
   /// Consumes `n` bytes of Buffered().
   void Skip(std::size_t n) { pos_ += n; }
 
+  /// From here on, every byte consumed is passed to `tee`, in order and in pieces, until
+  /// EndTee(). For a large file, read from its start on, that happens on a second thread,
+  /// which also reads ahead; else on this one, each time before the buffer is refilled. A
+  /// failure of `tee` is thrown by a later Get(), Peek() or EndTee().
+  void StartTee(ByteSink& tee);
+  /// Passes the bytes consumed since the last ones passed and stops passing; nothing more
+  /// is read after it: the text ends where it was consumed.
+  void EndTee();
+
   /// Closes the file; a failure throws. Closing twice, or a memory reader, does nothing.
   void Close();
   const std::string& name() const { return name_; }
@@ -67,6 +78,11 @@ class TextReader {
   std::string memory_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
+  bool filled_ = false;  // Fill() has read from the file
+  ByteSink* tee_ = nullptr;
+  const char* tee_from_ = nullptr;  // the first consumed byte not yet passed to tee_
+  const char* block_ = nullptr;     // with ahead_: the start of the block in hand
+  std::unique_ptr<ReadAhead> ahead_;
 };
 
 /// Writes bytes through one large buffer to a file, or appends them to a string.

@@ -56,6 +56,71 @@ TEST(TextReaderTest, ReadsAcrossItsBufferAndTakesBackslashesAsSeparators) {
   reader.Close();
 }
 
+// A tee gets exactly the bytes consumed, wherever the reading stops: in a small file, and in
+// a large one, whose blocks a second thread reads ahead and passes on.
+TEST(TextReaderTest, TeePassesExactlyTheBytesConsumed) {
+  struct Collect final : ByteSink {
+    void Write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+  };
+  constexpr std::size_t kBlock = 256 * 1024;
+  std::string big;
+  for (std::size_t i = 0; big.size() < 11 * kBlock; ++i) big += std::to_string(i) + ' ';
+  const std::string with_end = big.substr(0, 5 * kBlock + 17) + '\x1a' + "after";
+  const struct {
+    std::string bytes;
+    std::size_t consume;  // Get()s before EndTee
+    std::size_t passed;   // bytes the tee gets
+  } cases[] = {
+      {"small", 3, 3},
+      {"small", 99, 5},
+      {big, 0, 0},
+      {big, 1, 1},
+      {big, kBlock, kBlock},
+      {big, kBlock + 1, kBlock + 1},
+      {big, 7 * kBlock - 5, 7 * kBlock - 5},
+      {big, big.size(), big.size()},
+      {big, big.size() + 1, big.size()},
+      {with_end, with_end.size(), 5 * kBlock + 17},
+  };
+  ScopedTempDir dir;
+  for (const auto& c : cases) {
+    WriteFile("in.txt", c.bytes);
+    TextReader file("in.txt");
+    Collect tee;
+    file.StartTee(tee);
+    for (std::size_t i = 0; i < c.consume; ++i) file.Get();
+    file.Peek();  // looking ahead passes nothing
+    file.EndTee();
+    EXPECT_EQ(tee.text, c.bytes.substr(0, c.passed)) << c.bytes.size() << " " << c.consume;
+    EXPECT_EQ(file.Get(), TextReader::kEnd);  // the text ends where the tee did
+    file.Close();
+  }
+}
+
+TEST(TextReaderTest, AFailingTeeFailsTheReading) {
+  struct Failing final : ByteSink {
+    void Write(std::string_view) override {
+      throw PlatformError(PlatformError::Kind::kInputOutput, "echo", "No space left on device");
+    }
+  };
+  ScopedTempDir dir;
+  for (const std::size_t size : {std::size_t{100}, std::size_t{3 << 20}}) {
+    WriteFile("in.txt", std::string(size, 'x'));
+    TextReader file("in.txt");
+    Failing tee;
+    file.StartTee(tee);
+    EXPECT_THROW(
+        {
+          for (int c = file.Get(); c != TextReader::kEnd; c = file.Get()) {
+          }
+          file.EndTee();
+        },
+        PlatformError)
+        << size;
+  }
+}
+
 TEST(TextFileTest, FailuresNameTheFileAsTypedWithTheSystemsMessage) {
   ScopedTempDir dir;
   try {

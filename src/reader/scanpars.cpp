@@ -138,34 +138,33 @@ const char* TokenName(TTokenKind kind) {
   return "";
 }
 
-void Scanner::FlushEcho() {
-  // Marked as echoed before the write, so that a write that fails is never repeated.
-  const char* from = std::exchange(echo_from_, input_.Buffered().data());
-  echo_.Write({from, static_cast<std::size_t>(echo_from_ - from)});
+Scanner::~Scanner() {
+  try {
+    EndEcho();
+  } catch (...) {
+    // Whatever ends the scanner early reports its own failure.
+  }
 }
 
 void Scanner::NextCharSlow() {
-  FlushEcho();  // reading on may refill the buffer
-  int c = input_.Get();
+  const int c = input_.Get();
   if (c == TextReader::kEnd) {
     CurrentChar = 0;
   } else if (c == '\r' || c == '\n') {
+    // A CR whose LF begins the next buffer is one line end with it.
     if (c == '\r' && input_.Peek() == '\n') input_.Get();
     CurrentChar = '\n';
     ++Line;
     Column = 0;
-    echo_.Write("\r\n");
   } else {
     CurrentChar = c;
-    echo_.Put(static_cast<char>(c));
     ++Column;
   }
-  echo_from_ = input_.Buffered().data();
 }
 
 void Scanner::Take(std::size_t n) {
-  // Bytes that are no line end, end or Ctrl-Z each count one column and are echoed as they
-  // stand, so a whole run of them can be taken from the buffer as NextChar would one by one.
+  // Bytes that are no line end, end or Ctrl-Z each count one column, so a whole run of them
+  // can be taken from the buffer as NextChar would one by one.
   input_.Skip(n);
   Column += static_cast<std::int64_t>(n);
 }
@@ -452,12 +451,12 @@ bool ParseDescription(TextReader& input, TextWriter& echo, TreeModel& tree, Repo
     // Whatever abandons the run, what was read stays echoed; a failure of the echo itself
     // must not hide the one under way.
     try {
-      scanner.FlushEcho();
+      scanner.EndEcho();
     } catch (...) {
     }
     throw;
   }
-  scanner.FlushEcho();
+  scanner.EndEcho();
   return ok;
 }
 

@@ -17,6 +17,7 @@
 #include "core/error.h"
 #include "core/types.h"
 #include "platform/textfile.h"
+#include "reader/line_end_echo.h"
 
 namespace quorbel {
 
@@ -41,15 +42,22 @@ struct DescriptionError {};
 
 /// Groups the bytes of a description into tokens, one character and one token of look-ahead.
 /// Every byte read is copied to the echo; every line end (CR LF, CR or LF) is echoed as CR LF.
-/// The echo of ordinary bytes is written in spans straight from the input's buffer, so it is
-/// complete only after FlushEcho().
+/// The input passes what it delivers to the echo (for a large file, on a thread of its own),
+/// so the echo is complete only after EndEcho().
 class Scanner {
  public:
   Scanner(TextReader& input, TextWriter& echo, Reporter& reporter)
-      : input_(input), echo_(echo), reporter_(reporter), echo_from_(input.Buffered().data()) {}
+      : input_(input), echo_(echo), reporter_(reporter) {
+    input_.StartTee(echo_);
+  }
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
+  /// EndEcho(), any failure of it dropped.
+  ~Scanner();
 
-  /// Writes the echo of everything read so far.
-  void FlushEcho();
+  /// Writes the echo of everything read so far; nothing more is read after it. A failure of
+  /// the echo's file, now or earlier, throws PlatformError.
+  void EndEcho() { input_.EndTee(); }
 
   /// Reads the next token into TokenKind (and TokenText or TokenValue). A character that
   /// cannot start a token, a "#" without a digit and a number above the range of a size are
@@ -85,6 +93,15 @@ class Scanner {
         ++Column;
         return;
       }
+      // A line end within the buffer, which the echo writes as CR LF. A CR that ends the
+      // buffer may be the first half of a CR LF: the slow way looks on.
+      if (c == '\n' || (c == '\r' && buffered.size() > 1)) {
+        input_.Skip(c == '\r' && buffered[1] == '\n' ? 2 : 1);
+        CurrentChar = '\n';
+        ++Line;
+        Column = 0;
+        return;
+      }
     }
     NextCharSlow();
   }
@@ -102,11 +119,8 @@ class Scanner {
   [[noreturn]] void ReportScanError(const char* line2);
 
   TextReader& input_;
-  TextWriter& echo_;
+  LineEndEcho echo_;
   Reporter& reporter_;
-  // Start of the bytes in the input's buffer that were read as ordinary characters and are
-  // not echoed yet: they are echoed as they stand before the buffer can change.
-  const char* echo_from_;
 };
 
 /// Reads the whole description from `input` into `tree`, echoing every byte read to `echo`.

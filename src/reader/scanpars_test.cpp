@@ -261,31 +261,62 @@ TEST(ParseDescriptionTest, LineEndStylesGiveTheSamePositions) {
   }
 }
 
-// Files are read in blocks; line ends, names and numbers that straddle a block boundary must
-// be read and echoed like any other.
+// Files are read in blocks, a large one on a second thread that also echoes; line ends, names
+// and numbers that straddle a block boundary must be read and echoed like any other.
 TEST(ParseDescriptionTest, ReadsAndEchoesAcrossBlockBoundaries) {
   testing_support::ScopedTempDir dir;
-  std::string entries;
-  std::string echoed;
-  const char* ends[] = {"\r\n", "\r", "\n"};
-  for (int i = 0; entries.size() < 600 * 1024; ++i) {
-    const std::string entry = "{ name_" + std::to_string(i) + " , #" + std::to_string(i * 7) + " }";
-    entries += entry + ends[i % 3];
-    echoed += entry + "\r\n";
+  for (const std::size_t size : {std::size_t{600} << 10, std::size_t{1300} << 10}) {
+    std::string entries;
+    std::string echoed;
+    const char* ends[] = {"\r\n", "\r", "\n"};
+    for (int i = 0; entries.size() < size; ++i) {
+      const std::string entry =
+          "{ name_" + std::to_string(i) + " , #" + std::to_string(i * 7) + " }";
+      entries += entry + ends[i % 3];
+      echoed += entry + "\r\n";
+    }
+    for (int shift = 0; shift < 40; ++shift) {  // moves every kind of byte across a boundary
+      const std::string text = std::string(shift, ' ') + "r [\r\n" + entries + "] ;";
+      testing_support::WriteFile("in.txt", text);
+      TextReader input("in.txt");
+      std::string echo;
+      TextWriter echo_file(&echo);
+      RecordingReporter reporter;
+      TreeModel tree;
+      ASSERT_TRUE(ParseDescription(input, echo_file, tree, reporter)) << shift;
+      echo_file.Close();
+      EXPECT_EQ(echo, std::string(shift, ' ') + "r [\r\n" + echoed + "] ;") << shift;
+      EXPECT_EQ(tree.LastNode, tree.FirstNode);
+    }
   }
-  for (int shift = 0; shift < 100; ++shift) {  // moves every kind of byte across a boundary
-    const std::string text = std::string(shift, ' ') + "r [\r\n" + entries + "] ;";
-    testing_support::WriteFile("in.txt", text);
-    TextReader input("in.txt");
-    std::string echo;
-    TextWriter echo_file(&echo);
-    RecordingReporter reporter;
-    TreeModel tree;
-    ASSERT_TRUE(ParseDescription(input, echo_file, tree, reporter)) << shift;
-    echo_file.Close();
-    EXPECT_EQ(echo, std::string(shift, ' ') + "r [\r\n" + echoed + "] ;") << shift;
-    EXPECT_EQ(tree.LastNode, tree.FirstNode);
+}
+
+// A faulty entry deep in a large file: the echo ends where the reading did, as in a small one.
+TEST(ParseDescriptionTest, EchoOfALargeFileEndsAtItsFault) {
+  testing_support::ScopedTempDir dir;
+  std::string text = "r [\n";
+  while (text.size() < (3u << 20)) text += "  { file_name.txt , #12345 }\n";
+  const std::size_t good = text.size();
+  text += "  { bad , 7 }\n";
+  while (text.size() < (5u << 20)) text += "  { file_name.txt , #12345 }\n";
+  text += "] ;\n";
+  testing_support::WriteFile("in.txt", text);
+  TextReader input("in.txt");
+  std::string echo;
+  TextWriter echo_file(&echo);
+  RecordingReporter reporter;
+  TreeModel tree;
+  EXPECT_FALSE(ParseDescription(input, echo_file, tree, reporter));
+  echo_file.Close();
+  std::string expected;
+  // Up to the look-ahead after the "7" that is no number.
+  for (const char c : text.substr(0, good + std::string("  { bad , 7 ").size())) {
+    expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }
+  // Compared whole, not shown: a difference of megabytes is no use to read.
+  EXPECT_TRUE(echo == expected) << echo.size() << " bytes echoed, " << expected.size()
+                                << " expected";
+  ASSERT_EQ(reporter.reports.size(), 1u);
 }
 
 TEST(ScannerTest, SplitsTokensAtTheRightPlaces) {

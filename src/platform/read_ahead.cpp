@@ -1,0 +1,112 @@
+#include "platform/read_ahead.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/platform_error.h"
+
+namespace quorbel {
+
+ReadAhead::ReadAhead(int fd, std::string name, std::size_t block, ByteSink& sink)
+    : fd_(fd),
+      name_(std::move(name)),
+      block_(block),
+      sink_(sink),
+      data_(std::make_unique_for_overwrite<char[]>(kSlots * block)) {
+  thread_ = std::thread([this] { Run(); });
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string_view ReadAhead::Next() {
+  std::unique_lock lock(mutex_);
+  returned_ = taken_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return sink_failure_ || read_ > taken_ || at_end_; });
+  if (sink_failure_) std::rethrow_exception(sink_failure_);
+  if (read_ > taken_) {
+    const std::uint64_t b = taken_++;
+    return {data_.get() + b % kSlots * block_, sizes_[b % kSlots]};
+  }
+  // A block that could not be read is the reader's failure once it wants that block.
+  if (read_failure_) std::rethrow_exception(read_failure_);
+  return {};
+}
+
+void ReadAhead::Finish(std::size_t used) {
+  {
+    std::lock_guard lock(mutex_);
+    finishing_ = true;
+    // The block handed out last, unless it was given back whole.
+    last_used_ = taken_ > returned_ ? used : 0;
+  }
+  changed_.notify_all();
+  thread_.join();
+  thread_ = std::thread();  // joined: the destructor has nothing left to wait for
+  if (sink_failure_) std::rethrow_exception(sink_failure_);
+}
+
+void ReadAhead::Run() {
+  std::uint64_t passed = 0;  // blocks passed to the sink
+  std::unique_lock lock(mutex_);
+  const auto can_read = [&] { return !at_end_ && !finishing_ && read_ - passed < kSlots; };
+  const auto pass = [&](std::uint64_t b, std::size_t size) {
+    lock.unlock();
+    try {
+      sink_.Write({data_.get() + b % kSlots * block_, size});
+    } catch (...) {
+      lock.lock();
+      sink_failure_ = std::current_exception();
+      return false;
+    }
+    lock.lock();
+    return true;
+  };
+  for (;;) {
+    changed_.wait(lock,
+                  [&] { return stopping_ || finishing_ || passed < returned_ || can_read(); });
+    if (stopping_) return;
+    // The reader waits for nothing but reading: while it has fewer than two blocks ahead of
+    // the one it is in, reading comes first.
+    const bool reader_short = read_ < returned_ + 2;
+    if (passed < returned_ && !(reader_short && can_read())) {
+      if (!pass(passed, sizes_[passed % kSlots])) break;
+      ++passed;
+      continue;
+    }
+    if (can_read()) {
+      const std::uint64_t b = read_;
+      lock.unlock();
+      ssize_t n;
+      do {
+        n = ::read(fd_, data_.get() + b % kSlots * block_, block_);
+      } while (n < 0 && errno == EINTR);
+      const int error = errno;
+      lock.lock();
+      if (n > 0) {
+        sizes_[b % kSlots] = static_cast<std::size_t>(n);
+        ++read_;
+      } else {
+        at_end_ = true;
+        if (n < 0) read_failure_ = std::make_exception_ptr(PlatformError::FromErrno(name_, error));
+      }
+      changed_.notify_all();
+      continue;
+    }
+    // Finishing, every block given back passed: the last one as far as it was read.
+    if (last_used_ > 0) pass(passed, last_used_);
+    break;
+  }
+  changed_.notify_all();
+}
+
+}  // namespace quorbel
