@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/sizes.h"
+#include "reader/byte_runs.h"
 
 namespace quorbel {
 
@@ -50,45 +51,6 @@ constexpr CharTable kChars;
 
 CharClass ClassOf(int c) { return kChars.cls[static_cast<unsigned char>(c)]; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-// The length of the run of bytes of class `cls` at the start of `text`, by the table, four
-// bytes a step.
-std::size_t RunOfClass(std::string_view text, CharClass cls) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t n = 0;
-  for (; n + 4 <= size; n += 4) {
-    if (kChars.cls[p[n]] != cls) return n;
-    if (kChars.cls[p[n + 1]] != cls) return n + 1;
-    if (kChars.cls[p[n + 2]] != cls) return n + 2;
-    if (kChars.cls[p[n + 3]] != cls) return n + 3;
-  }
-  while (n < size && kChars.cls[p[n]] == cls) ++n;
-  return n;
-}
-
-// The length of the run of blanks and tabs at the start of `text`: eight bytes a step while
-// they are blanks, as an indentation is.
-std::size_t RunOfBlanks(std::string_view text) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-  std::size_t n = 0;
-  while (n + 8 <= text.size()) {
-    std::uint64_t eight;
-    std::memcpy(&eight, text.data() + n, sizeof eight);
-    const std::uint64_t other = eight ^ kEightBlanks;  // 0 in the bytes that are blanks
-    if (other == 0) {
-      n += 8;
-      continue;
-    }
-    n += static_cast<std::size_t>(std::endian::native == std::endian::little
-                                      ? std::countr_zero(other)
-                                      : std::countl_zero(other)) /
-         8;
-    if (text[n] != '\t') return n;
-    ++n;
-  }
-  return n + RunOfClass(text.substr(n), kBlank);
-}
 
 // The most digits that a number can have without passing the largest size, whatever they are.
 constexpr std::int64_t kDigitsSafe = 18;
@@ -175,7 +137,8 @@ void Scanner::ScanPlainName() {
   for (;;) {
     // The rest of the name as far as the buffer holds it, at once.
     const std::string_view run = input_.Buffered();
-    const std::size_t n = RunOfClass(run, kIdent);
+    const std::size_t n = static_cast<std::size_t>(
+        IdentifierRunEnd(run.data(), run.data() + run.size()) - run.data());
     TokenText.append(run.data(), n);
     Take(n);
     NextChar();
@@ -187,31 +150,49 @@ void Scanner::ScanPlainName() {
 bool Scanner::TakePlainFile(std::string_view& name, std::int64_t& size) {
   if (ClassOf(CurrentChar) != kBlank) return false;
   const std::string_view text = input_.Buffered();
-  const auto blanks_from = [&](std::size_t at) { return at + RunOfClass(text.substr(at), kBlank); };
-  std::size_t at = blanks_from(0);
-  const std::size_t length = RunOfClass(text.substr(at), kIdent);
-  if (length == 0) return false;
-  name = text.substr(at, length);
-  at = blanks_from(at + length);
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = BlankRunEnd(begin, end);
+  const char* const name_at = p;
+  p = IdentifierRunEnd(p, end);
+  if (p == name_at) return false;
+  name = {name_at, static_cast<std::size_t>(p - name_at)};
+  p = BlankRunEnd(p, end);
   size = -1;
-  if (at < text.size() && text[at] == ',') {
-    at = blanks_from(at + 1);
-    if (at >= text.size() || text[at] != '#') return false;
-    ++at;
+  if (p < end && *p == ',') {
+    p = BlankRunEnd(p + 1, end);
+    if (p == end || *p != '#') return false;
+    const char* const digits_at = ++p;
+    // No more than can be added unchecked: ScanNumber reports or checks the others.
+    const char* const digits_end = p + std::min<std::ptrdiff_t>(end - p, kDigitsSafe);
     std::int64_t value = 0;
-    std::size_t digits = 0;
-    for (; at < text.size() && IsDigit(text[at]) && digits < kDigitsSafe; ++at, ++digits) {
-      value = value * 10 + (text[at] - '0');
-    }
-    // No digit, or more than can be added unchecked: ScanNumber reports or checks them.
-    if (digits == 0 || (at < text.size() && IsDigit(text[at]))) return false;
+    for (; p < digits_end && IsDigit(*p); ++p) value = value * 10 + (*p - '0');
+    if (p == digits_at || (p < end && IsDigit(*p))) return false;
     size = value;
-    at = blanks_from(at);
+    p = BlankRunEnd(p, end);
   }
   // A line end, a quote or the buffer's end before the "}": the usual way, which knows them.
-  if (at >= text.size() || text[at] != '}') return false;
-  Take(at + 1);
+  if (p == end || *p != '}') return false;
+  Take(static_cast<std::size_t>(p + 1 - begin));
   CurrentChar = '}';
+  return true;
+}
+
+bool Scanner::TakeBraceToNextSign() {
+  const std::string_view text = input_.Buffered();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = BlankRunEnd(begin, end);
+  if (p < end && *p == '\r') ++p;
+  if (p == end || *p != '\n') return false;
+  const char* const line = ++p;
+  p = BlankRunEnd(p, end);
+  if (p == end || (*p != '{' && *p != ']')) return false;
+  TokenKind = *p == '{' ? TTokenKind::lbracesym : TTokenKind::rbracketsym;
+  input_.Skip(static_cast<std::size_t>(p + 1 - begin));
+  ++Line;
+  Column = p + 1 - line;
+  NextChar();
   return true;
 }
 
@@ -306,7 +287,8 @@ void Scanner::NextToken() {
   for (;;) {
     const CharClass cls = ClassOf(CurrentChar);
     if (cls == kBlank) {
-      Take(RunOfBlanks(input_.Buffered()));
+      const std::string_view run = input_.Buffered();
+      Take(static_cast<std::size_t>(BlankRunEnd(run.data(), run.data() + run.size()) - run.data()));
     } else if (cls != kLineEnd) {
       break;
     }
@@ -394,6 +376,7 @@ class Parser {
       TNode* file = tree_.NewNode(kFile, name);
       ++parent->ChildCount;
       if (size >= 0) AddFileSize(parent, file, size);
+      if (scan_.TakeBraceToNextSign()) return;
       scan_.NextToken();  // the "}" left as the look-ahead
       Expect(TTokenKind::rbracesym);
       return;

@@ -70,6 +70,12 @@ class Scanner {
   /// `name` (valid until NextToken) and `size` (-1 when none). Else returns false having read
   /// nothing, and the tokens take their usual way. Most lines of a large tree are such.
   bool TakePlainFile(std::string_view& name, std::int64_t& size);
+  /// After TakePlainFile: when the "}" it left is followed, on the buffered text, by blanks,
+  /// one line end, blanks and a "{" or a "]", as in a description with one entry a line,
+  /// takes them all, reads the look-ahead after that sign and returns true with TokenKind
+  /// the sign's: where NextToken twice would have been. Else returns false having read
+  /// nothing.
+  bool TakeBraceToNextSign();
 
   int CurrentChar = ' ';    // the look-ahead; 10 for a line end, 0 for the end
   std::int64_t Column = 0;  // characters read on the current line; 0 after a line end
