@@ -73,6 +73,7 @@ NameRef TreeModel::StoreName(std::string_view name) {
         name_chunks_.empty() ? kFirstNameChunk : std::min(2 * name_chunk_size_, kLastNameChunk);
     const std::size_t size = std::max(next, needed);
     name_chunks_.emplace_back(size);
+    name_base_ = name_chunks_.back().data();
     name_chunk_size_ = size;
     name_used_ = 0;
     bytes_ += size;
@@ -84,24 +85,19 @@ NameRef TreeModel::StoreName(std::string_view name) {
   return NameRef(dest + sizeof count);
 }
 
-TNode* TreeModel::NewNode(std::uint8_t kind, std::string_view name) {
+TNode* TreeModel::NewNodeSlow(std::uint8_t kind, std::string_view name) {
   if (used_in_chunk_ == nodes_in_chunk_) {
     nodes_in_chunk_ =
         node_chunks_.empty() ? kFirstNodeChunk : std::min(2 * nodes_in_chunk_, kLastNodeChunk);
     node_chunks_.emplace_back(nodes_in_chunk_ * sizeof(TNode));
+    node_base_ = reinterpret_cast<TNode*>(node_chunks_.back().data());
     used_in_chunk_ = 0;
     bytes_ += nodes_in_chunk_ * sizeof(TNode);
   }
-  TNode* node = new (node_chunks_.back().data() + used_in_chunk_++ * sizeof(TNode)) TNode{};
+  TNode* node = new (node_base_ + used_in_chunk_++) TNode{};
   node->Kind = kind;
   node->Info.Name = StoreName(name);
-  if (LastNode == nullptr) {
-    FirstNode = node;
-  } else {
-    LastNode->Next = node;
-  }
-  LastNode = node;
-  ++node_count_;
+  Append(node);
   return node;
 }
 
@@ -109,6 +105,8 @@ void TreeModel::FreeNodes() {
   node_chunks_.clear();
   name_chunks_.clear();
   nodes_in_chunk_ = used_in_chunk_ = name_chunk_size_ = name_used_ = 0;
+  node_base_ = nullptr;
+  name_base_ = nullptr;
   node_count_ = bytes_ = 0;
   FirstNode = LastNode = nullptr;
 }
@@ -118,8 +116,6 @@ void TreeModel::Reset() {
   MaxFileSize = 0;
 }
 
-std::size_t TreeModel::BytesReserved() const {
-  return bytes_;
-}
+std::size_t TreeModel::BytesReserved() const { return bytes_; }
 
 }  // namespace quorbel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -123,7 +124,24 @@ class TreeModel {
   TreeModel& operator=(const TreeModel&) = delete;
 
   /// Appends a node of `kind` named `name` behind LastNode and makes it LastNode.
-  TNode* NewNode(std::uint8_t kind, std::string_view name);
+  TNode* NewNode(std::uint8_t kind, std::string_view name) {
+    // Nearly every node and name fits in the chunks at hand: placed here, without a call.
+    const std::size_t needed = sizeof(std::uint32_t) + name.size();
+    if (used_in_chunk_ == nodes_in_chunk_ || name.empty() ||
+        needed > name_chunk_size_ - name_used_) {
+      return NewNodeSlow(kind, name);
+    }
+    char* const dest = name_base_ + name_used_;
+    const auto count = static_cast<std::uint32_t>(name.size());  // less than a chunk
+    std::memcpy(dest, &count, sizeof count);
+    std::memcpy(dest + sizeof count, name.data(), name.size());
+    name_used_ += needed;
+    TNode* const node = new (node_base_ + used_in_chunk_++) TNode{};
+    node->Kind = kind;
+    node->Info.Name = NameRef(dest + sizeof count);
+    Append(node);
+    return node;
+  }
   /// Frees every node and leaves the list empty (MaxFileSize is left as it is).
   void FreeNodes();
   /// FreeNodes and MaxFileSize := 0: the state at the start of a run.
@@ -138,12 +156,24 @@ class TreeModel {
   std::int64_t MaxFileSize = 0;
 
  private:
+  TNode* NewNodeSlow(std::uint8_t kind, std::string_view name);
   NameRef StoreName(std::string_view name);
+  void Append(TNode* node) {
+    if (LastNode == nullptr) {
+      FirstNode = node;
+    } else {
+      LastNode->Next = node;
+    }
+    LastNode = node;
+    ++node_count_;
+  }
 
   // Chunks grow from small, for the trees of a few nodes, to the size of a huge page.
   std::vector<BigBlock> node_chunks_;
   std::size_t nodes_in_chunk_ = 0;  // room of the last chunk
   std::size_t used_in_chunk_ = 0;
+  TNode* node_base_ = nullptr;  // the last chunk's
+  char* name_base_ = nullptr;   // the last name chunk's
   std::vector<BigBlock> name_chunks_;
   std::size_t name_chunk_size_ = 0;
   std::size_t name_used_ = 0;

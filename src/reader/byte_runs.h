@@ -5,6 +5,8 @@
 #define QUORBEL_READER_BYTE_RUNS_H_
 
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "core/sizes.h"
 
@@ -32,6 +34,14 @@ inline unsigned NonIdentifierMask(const char* p) {
       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
   const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), sign);
   return ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+}
+
+// Bit i set: byte i of the sixteen at `p` is neither a blank nor a tab.
+inline unsigned NonBlankMask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blank =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
 }
 
 // The first byte from `p` on whose bit in mask(p) is set, or `end`.
@@ -73,6 +83,60 @@ inline const char* IdentifierRunEnd(const char* p, const char* end) {
 inline const char* BlankRunEnd(const char* p, const char* end) {
   while (p < end && byte_runs_internal::IsBlank(static_cast<unsigned char>(*p))) ++p;
   return p;
+}
+
+/// Reads the run of decimal digits at `p`, up to `end`, into `value` and returns its end;
+/// null, with `value` unspecified, when it has more than `max_digits` (at most 18) digits.
+/// Eight digits a step on a little-endian processor: a size has up to a dozen.
+inline const char* DecimalRunEnd(const char* p, const char* end, int max_digits,
+                                 std::int64_t& value) {
+  value = 0;
+  int digits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+    constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
+    constexpr std::int64_t kPowers[9] = {1,      10,      100,      1000,     10000,
+                                         100000, 1000000, 10000000, 100000000};
+    while (end - p >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p, sizeof eight);
+      // A byte is a digit when it and the byte six above it are both 0x3_; a carry out of a
+      // byte above 0xF9 only reaches bytes after that one, which is no digit itself.
+      const std::uint64_t other = ((eight & kHighNibbles) ^ kThrees) |
+                                  (((eight + 0x0606060606060606ULL) & kHighNibbles) ^ kThrees);
+      const int n = other == 0 ? 8 : std::countr_zero(other) / 8;
+      if (digits + n > max_digits) return nullptr;
+      if (n > 0) {
+        // The n digits moved to the top, zeros below them standing for leading zeros; then
+        // pairs, fours and eights of digits joined by multiplication.
+        std::uint64_t v = (eight & 0x0F0F0F0F0F0F0F0FULL) << (8 * (8 - n));
+        v = (v * (1 + (10 << 8))) >> 8 & 0x00FF00FF00FF00FFULL;
+        v = (v * (1 + (100 << 16))) >> 16 & 0x0000FFFF0000FFFFULL;
+        v = (v * (1 + (10000ULL << 32))) >> 32;
+        value = value * kPowers[n] + static_cast<std::int64_t>(v);
+        digits += n;
+        p += n;
+      }
+      if (n < 8) return p;
+    }
+  }
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (++digits > max_digits) return nullptr;
+    value = value * 10 + (*p - '0');
+  }
+  return p;
+}
+
+/// The end of an indentation, the run of blanks and tabs at the start of a line, at most
+/// `end`: sixteen bytes a step as the name runs, as an indentation is often longer than a
+/// few blanks and its length changes from line to line, which no branch predicts.
+inline const char* IndentationEnd(const char* p, const char* end) {
+  using namespace byte_runs_internal;
+#if defined(__SSE2__)
+  return RunEnd<NonBlankMask, IsBlank>(p, end);
+#else
+  return BlankRunEnd(p, end);
+#endif
 }
 
 }  // namespace quorbel

@@ -30,5 +30,40 @@ TEST(ByteRunsTest, RunsEndAtTheFirstByteOutsideTheirClass) {
   }
 }
 
+// Runs of every length up to past the limit, each ended by every byte that is no digit, at
+// every offset of the eight-byte steps and the byte-by-byte tail.
+TEST(ByteRunsTest, DecimalRunsReadTheirValueUpToTheirLimit) {
+  const std::string digits = "9081726354091827364";  // 19 digits
+  for (std::size_t length = 1; length <= digits.size(); ++length) {
+    for (int stop = 0; stop < 256; ++stop) {
+      if (stop >= '0' && stop <= '9') continue;
+      for (std::size_t tail = 0; tail < 10; ++tail) {
+        const std::string text =
+            digits.substr(0, length) + static_cast<char>(stop) + std::string(tail, '7');
+        const char* const begin = text.data();
+        std::int64_t value = -1;
+        const char* const run_end = DecimalRunEnd(begin, begin + text.size(), 18, value);
+        if (length > 18) {
+          EXPECT_EQ(run_end, nullptr) << text;
+          continue;
+        }
+        ASSERT_EQ(run_end, begin + length) << length << " " << stop << " " << tail;
+        EXPECT_EQ(value, std::stoll(digits.substr(0, length))) << text;
+      }
+    }
+    // Up to the end given, and no further.
+    std::int64_t value = -1;
+    const char* const begin = digits.data();
+    if (length <= 18) {
+      EXPECT_EQ(DecimalRunEnd(begin, begin + length, 18, value), begin + length);
+      EXPECT_EQ(value, std::stoll(digits.substr(0, length)));
+    }
+  }
+  std::int64_t value = -1;
+  const std::string none = "x1234567";
+  EXPECT_EQ(DecimalRunEnd(none.data(), none.data() + none.size(), 18, value), none.data());
+  EXPECT_EQ(value, 0);
+}
+
 }  // namespace
 }  // namespace quorbel

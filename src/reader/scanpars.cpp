@@ -53,7 +53,7 @@ CharClass ClassOf(int c) { return kChars.cls[static_cast<unsigned char>(c)]; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The most digits that a number can have without passing the largest size, whatever they are.
-constexpr std::int64_t kDigitsSafe = 18;
+constexpr int kDigitsSafe = 18;
 static_assert(999'999'999'999'999'999 <= kMaxSize);
 
 // The value of a hexadecimal digit, -1 for any other character.
@@ -164,10 +164,9 @@ bool Scanner::TakePlainFile(std::string_view& name, std::int64_t& size) {
     if (p == end || *p != '#') return false;
     const char* const digits_at = ++p;
     // No more than can be added unchecked: ScanNumber reports or checks the others.
-    const char* const digits_end = p + std::min<std::ptrdiff_t>(end - p, kDigitsSafe);
     std::int64_t value = 0;
-    for (; p < digits_end && IsDigit(*p); ++p) value = value * 10 + (*p - '0');
-    if (p == digits_at || (p < end && IsDigit(*p))) return false;
+    p = DecimalRunEnd(p, end, kDigitsSafe, value);
+    if (p == nullptr || p == digits_at) return false;
     size = value;
     p = BlankRunEnd(p, end);
   }
@@ -186,7 +185,7 @@ bool Scanner::TakeBraceToNextSign() {
   if (p < end && *p == '\r') ++p;
   if (p == end || *p != '\n') return false;
   const char* const line = ++p;
-  p = BlankRunEnd(p, end);
+  p = IndentationEnd(p, end);
   if (p == end || (*p != '{' && *p != ']')) return false;
   TokenKind = *p == '{' ? TTokenKind::lbracesym : TTokenKind::rbracketsym;
   input_.Skip(static_cast<std::size_t>(p + 1 - begin));
