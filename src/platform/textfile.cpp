@@ -63,8 +63,9 @@ bool TextReader::Fill() {
     return true;
   }
   if (tee_ != nullptr) {
-    tee_->Write({tee_from_, static_cast<std::size_t>(pos_ - tee_from_)});
-    tee_from_ = pos_;
+    // Passed before it is written, so that a write that fails is never repeated.
+    const char* from = std::exchange(tee_from_, pos_);
+    tee_->Write({from, static_cast<std::size_t>(pos_ - from)});
   }
   filled_ = true;
   for (;;) {
