@@ -19,14 +19,26 @@ struct ParseResult {
   std::string echo;
 };
 
-ParseResult Parse(const std::string& text, TreeModel& tree) {
-  TextReader input(TextReader::InMemory{}, text);
+ParseResult ParseFrom(TextReader& input, TreeModel& tree) {
   std::string echo;
   TextWriter echo_file(&echo);
   RecordingReporter reporter;
   bool ok = ParseDescription(input, echo_file, tree, reporter);
   echo_file.Close();
   return {ok, reporter.reports, echo};
+}
+
+ParseResult Parse(const std::string& text, TreeModel& tree) {
+  TextReader input(TextReader::InMemory{}, text);
+  return ParseFrom(input, tree);
+}
+
+// Parse() of `text` written to a file in the working folder first: read through the reader's
+// blocks, and for a large file on its second thread.
+ParseResult ParseFromFile(const std::string& text, TreeModel& tree) {
+  testing_support::WriteFile("in.txt", text);
+  TextReader input("in.txt");
+  return ParseFrom(input, tree);
 }
 
 // One node as the list holds it: kind, name, child count, size.
@@ -277,15 +289,10 @@ TEST(ParseDescriptionTest, ReadsAndEchoesAcrossBlockBoundaries) {
     }
     for (int shift = 0; shift < 40; ++shift) {  // moves every kind of byte across a boundary
       const std::string text = std::string(shift, ' ') + "r [\r\n" + entries + "] ;";
-      testing_support::WriteFile("in.txt", text);
-      TextReader input("in.txt");
-      std::string echo;
-      TextWriter echo_file(&echo);
-      RecordingReporter reporter;
       TreeModel tree;
-      ASSERT_TRUE(ParseDescription(input, echo_file, tree, reporter)) << shift;
-      echo_file.Close();
-      EXPECT_EQ(echo, std::string(shift, ' ') + "r [\r\n" + echoed + "] ;") << shift;
+      const ParseResult r = ParseFromFile(text, tree);
+      ASSERT_TRUE(r.ok) << shift;
+      EXPECT_EQ(r.echo, std::string(shift, ' ') + "r [\r\n" + echoed + "] ;") << shift;
       EXPECT_EQ(tree.LastNode, tree.FirstNode);
     }
   }
@@ -300,23 +307,18 @@ TEST(ParseDescriptionTest, EchoOfALargeFileEndsAtItsFault) {
   text += "  { bad , 7 }\n";
   while (text.size() < (5u << 20)) text += "  { file_name.txt , #12345 }\n";
   text += "] ;\n";
-  testing_support::WriteFile("in.txt", text);
-  TextReader input("in.txt");
-  std::string echo;
-  TextWriter echo_file(&echo);
-  RecordingReporter reporter;
   TreeModel tree;
-  EXPECT_FALSE(ParseDescription(input, echo_file, tree, reporter));
-  echo_file.Close();
+  const ParseResult r = ParseFromFile(text, tree);
+  EXPECT_FALSE(r.ok);
   std::string expected;
   // Up to the look-ahead after the "7" that is no number.
   for (const char c : text.substr(0, good + std::string("  { bad , 7 ").size())) {
     expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }
   // Compared whole, not shown: a difference of megabytes is no use to read.
-  EXPECT_TRUE(echo == expected) << echo.size() << " bytes echoed, " << expected.size()
-                                << " expected";
-  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_TRUE(r.echo == expected) << r.echo.size() << " bytes echoed, " << expected.size()
+                                  << " expected";
+  EXPECT_EQ(r.reports.size(), 1u);
 }
 
 TEST(ScannerTest, SplitsTokensAtTheRightPlaces) {
