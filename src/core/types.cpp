@@ -78,11 +78,7 @@ NameRef TreeModel::StoreName(std::string_view name) {
     name_used_ = 0;
     bytes_ += size;
   }
-  char* dest = name_chunks_.back().data() + name_used_;
-  std::memcpy(dest, &count, sizeof count);
-  std::memcpy(dest + sizeof count, name.data(), name.size());
-  name_used_ += needed;
-  return NameRef(dest + sizeof count);
+  return PutName(name);
 }
 
 TNode* TreeModel::NewNodeSlow(std::uint8_t kind, std::string_view name) {

@@ -125,20 +125,16 @@ class TreeModel {
 
   /// Appends a node of `kind` named `name` behind LastNode and makes it LastNode.
   TNode* NewNode(std::uint8_t kind, std::string_view name) {
-    // Nearly every node and name fits in the chunks at hand: placed here, without a call.
+    // Nearly every node and name fits in the chunks at hand: placed here, without a call. A
+    // name that fits is less than 4 GiB, as StoreName makes no chunk for a longer one.
     const std::size_t needed = sizeof(std::uint32_t) + name.size();
     if (used_in_chunk_ == nodes_in_chunk_ || name.empty() ||
         needed > name_chunk_size_ - name_used_) {
       return NewNodeSlow(kind, name);
     }
-    char* const dest = name_base_ + name_used_;
-    const auto count = static_cast<std::uint32_t>(name.size());  // less than a chunk
-    std::memcpy(dest, &count, sizeof count);
-    std::memcpy(dest + sizeof count, name.data(), name.size());
-    name_used_ += needed;
     TNode* const node = new (node_base_ + used_in_chunk_++) TNode{};
     node->Kind = kind;
-    node->Info.Name = NameRef(dest + sizeof count);
+    node->Info.Name = PutName(name);
     Append(node);
     return node;
   }
@@ -158,6 +154,15 @@ class TreeModel {
  private:
   TNode* NewNodeSlow(std::uint8_t kind, std::string_view name);
   NameRef StoreName(std::string_view name);
+  // Writes `name`, which fits, with its count at the end of the last name chunk.
+  NameRef PutName(std::string_view name) {
+    char* const dest = name_base_ + name_used_;
+    const auto count = static_cast<std::uint32_t>(name.size());
+    std::memcpy(dest, &count, sizeof count);
+    std::memcpy(dest + sizeof count, name.data(), name.size());
+    name_used_ += sizeof count + name.size();
+    return NameRef(dest + sizeof count);
+  }
   void Append(TNode* node) {
     if (LastNode == nullptr) {
       FirstNode = node;

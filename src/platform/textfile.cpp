@@ -58,7 +58,7 @@ bool TextReader::Fill() {
       ended_ = true;
       return false;
     }
-    block_ = pos_ = tee_from_ = block.data();
+    pos_ = tee_from_ = block.data();  // passed by the thread, from the block's start
     end_ = pos_ + block.size();
     return true;
   }
@@ -114,7 +114,7 @@ void TextReader::EndTee() {
     return;
   }
   const std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
-  const std::size_t used = block_ != nullptr ? static_cast<std::size_t>(pos_ - block_) : 0;
+  const std::size_t used = static_cast<std::size_t>(pos_ - tee_from_);  // of the block in hand
   pos_ = end_ = nullptr;  // the blocks go with the thread
   ahead->Finish(used);
 }

@@ -80,8 +80,8 @@ class TextReader {
   const char* end_ = nullptr;
   bool filled_ = false;  // Fill() has read from the file
   ByteSink* tee_ = nullptr;
-  const char* tee_from_ = nullptr;  // the first consumed byte not yet passed to tee_
-  const char* block_ = nullptr;     // with ahead_: the start of the block in hand
+  // The first consumed byte not yet passed to tee_; with ahead_, the start of the block in hand.
+  const char* tee_from_ = nullptr;
   std::unique_ptr<ReadAhead> ahead_;
 };
 

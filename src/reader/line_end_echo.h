@@ -19,8 +19,6 @@ class LineEndEcho final : public ByteSink {
   /// Echoes the next raw bytes of the text.
   void Write(std::string_view raw) override;
 
-  TextWriter& out() { return out_; }
-
  private:
   TextWriter& out_;
   bool after_cr_ = false;  // the last byte echoed was a CR: an LF next is its line end's

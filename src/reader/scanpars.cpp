@@ -287,7 +287,8 @@ void Scanner::NextToken() {
     const CharClass cls = ClassOf(CurrentChar);
     if (cls == kBlank) {
       const std::string_view run = input_.Buffered();
-      Take(static_cast<std::size_t>(BlankRunEnd(run.data(), run.data() + run.size()) - run.data()));
+      Take(static_cast<std::size_t>(IndentationEnd(run.data(), run.data() + run.size()) -
+                                    run.data()));
     } else if (cls != kLineEnd) {
       break;
     }
