@@ -95,8 +95,8 @@ inline const char* DecimalRunEnd(const char* p, const char* end, int max_digits,
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
     constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
-    constexpr std::int64_t kPowers[9] = {1,      10,      100,      1000,     10000,
-                                         100000, 1000000, 10000000, 100000000};
+    static constexpr std::int64_t kPowers[9] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
     while (end - p >= 8) {
       std::uint64_t eight;
       std::memcpy(&eight, p, sizeof eight);

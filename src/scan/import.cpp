@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <unordered_set>
@@ -15,22 +17,24 @@
 #include "core/Konstant.h"
 #include "platform/big_block.h"
 #include "platform/platform_error.h"
+#include "platform/read_ahead.h"
 #include "scan/json_reader.h"
 
 namespace quorbel {
 
 namespace {
 
-constexpr std::uint32_t kNoParent = UINT32_MAX;
-
 // One entry in the export's order. The export gives a directory's subtrees one after the
-// other, while the tree wants each directory's children side by side: the tree is built from
-// these once all are read.
+// other, while the tree wants each directory's children side by side: as a directory ends,
+// its children are put in order side by side in ExportReader::kids_, and the tree is built
+// from these once all are read.
 // 24 bytes: a million of them are held at once beside the tree they become.
 struct Entry {
   std::uint64_t name_offset;  // in ExportReader::names_, which becomes the tree's
-  std::int64_t size;
-  std::uint32_t parent;
+  // A file's size; a directory's count of children, which stand in kids_ from first_kid on,
+  // once it has ended (a directory has no size of its own).
+  std::int64_t size_or_kids;
+  std::uint32_t first_kid;
   std::uint16_t name_length;
   bool directory;
 
@@ -58,6 +62,37 @@ std::string_view RootNameOf(std::string_view path) {
   return path.substr(path.rfind('/') + 1);  // npos + 1 == 0
 }
 
+// The fields of an entry that the import uses.
+enum class Field { kName, kAsize, kDsize, kIno, kDev, kHlnkc, kOther };
+
+// Fields of an entry read at once: ncdu writes up to a dozen.
+constexpr int kMostFlatFields = 16;
+
+Field FieldOf(std::string_view key) {
+  // Compared at their known lengths, which compilers turn into a load and a compare each.
+  const auto is = [key]<std::size_t N>(const char(&word)[N]) {
+    return std::memcmp(key.data(), word, N - 1) == 0;
+  };
+  switch (key.size()) {
+    case 3:
+      if (is("ino")) return Field::kIno;
+      if (is("dev")) return Field::kDev;
+      break;
+    case 4:
+      if (is("name")) return Field::kName;
+      break;
+    case 5:
+      if (is("asize")) return Field::kAsize;
+      if (is("dsize")) return Field::kDsize;
+      if (is("hlnkc")) return Field::kHlnkc;
+      break;
+  }
+  return Field::kOther;
+}
+
+// What a read of the export takes at once.
+constexpr std::size_t kReadBlock = std::size_t{1} << 18;
+
 std::int64_t SizeOf(std::uint64_t bytes) {
   return static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, kMaxSize));
 }
@@ -72,7 +107,9 @@ class ExportReader {
     // not promise that much, they grow as they are read.
     try {
       ReserveHuge(names_, length + 1);
-      ReserveHuge(entries_, std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX));
+      const std::size_t most_entries = std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX);
+      ReserveHuge(entries_, most_entries);
+      ReserveHuge(kids_, most_entries);
     } catch (const std::bad_alloc&) {
     }
   }
@@ -91,10 +128,12 @@ class ExportReader {
 
   static constexpr std::size_t kLeastEntryBytes = sizeof(R"(,{"name":"x"})") - 1;
 
-  // An open directory: entries_[index], whose children are being read.
+  // An open directory: entries_[index], whose children are being read; they stand in
+  // pending_ from pending_from on.
   struct Open {
     std::uint32_t index;
     std::uint64_t dev;
+    std::size_t pending_from;
   };
 
   // [1, minor, {metadata}, tree, anything else]
@@ -142,86 +181,95 @@ class ExportReader {
   // trees off the call stack.
   void ReadTree() {
     if (json_.Peek() != Type::kArray) Fail("its tree is no JSON array");
-    OpenDirectory(kNoParent, 0);
+    OpenDirectory(0);
     while (!open_.empty()) {
-      const Open top = open_.back();
+      const Open& top = open_.back();
       if (!json_.NextElement()) {
+        EndDirectory(top);
         open_.pop_back();
         continue;
       }
       const Type type = json_.Peek();
       if (type == Type::kArray) {
-        OpenDirectory(top.index, top.dev);
+        OpenDirectory(top.dev);
       } else if (type == Type::kObject) {
         std::uint64_t dev = top.dev;
-        ReadEntry(top.index, false, dev);
+        pending_.push_back(ReadEntry(false, dev));
       } else {
-        Fail("an entry that is neither an object nor an array" + In(top.index));
+        Fail("an entry that is neither an object nor an array" + In());
       }
     }
   }
 
-  void OpenDirectory(std::uint32_t parent, std::uint64_t dev) {
+  void OpenDirectory(std::uint64_t dev) {
     json_.BeginArray();
-    if (!json_.NextElement()) Fail("a directory without its own entry" + In(parent));
+    if (!json_.NextElement()) Fail("a directory without its own entry" + In());
     if (json_.Peek() != Type::kObject) {
-      Fail("a directory that does not begin with its own entry" + In(parent));
+      Fail("a directory that does not begin with its own entry" + In());
     }
-    const std::uint32_t index = ReadEntry(parent, true, dev);
-    open_.push_back({index, dev});
+    const std::uint32_t index = ReadEntry(true, dev);
+    if (!open_.empty()) pending_.push_back(index);
+    open_.push_back({index, dev, pending_.size()});
   }
 
-  // Reads one entry's object into entries_, its name into names_, and returns its index.
-  // `dev`, the device of the directory that holds it, becomes its own when it names one.
-  std::uint32_t ReadEntry(std::uint32_t parent, bool directory, std::uint64_t& dev) {
-    json_.BeginObject();
-    const std::size_t name_offset = names_.size();
-    bool named = false;
+  // Puts the children of `dir`, which has ended, in the order of their names (as a walk
+  // gives them) into kids_; the names are still at hand in the cache.
+  void EndDirectory(const Open& dir) {
+    const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(dir.pending_from);
+    if (pending_.end() - from >= 2) {
+      keys_.clear();
+      for (auto kid = from; kid != pending_.end(); ++kid) keys_.push_back(KeyOf(*kid));
+      // Ties (a name given twice, which no file system does) keep the export's order, so
+      // the order is total and a plain sort is as good as a stable one.
+      const auto before = [this](const SortKey& a, const SortKey& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.tail != b.tail) return a.tail < b.tail;
+        const std::string_view name_a = NameOf(a.entry);
+        const std::string_view name_b = NameOf(b.entry);
+        return name_a < name_b || (name_a == name_b && a.entry < b.entry);
+      };
+      // Some tools write each directory in order already.
+      if (!std::is_sorted(keys_.begin(), keys_.end(), before)) {
+        std::sort(keys_.begin(), keys_.end(), before);
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+          from[static_cast<std::ptrdiff_t>(k)] = keys_[k].entry;
+        }
+      }
+    }
+    Entry& entry = entries_[dir.index];
+    entry.first_kid = static_cast<std::uint32_t>(kids_.size());
+    entry.size_or_kids = pending_.end() - from;
+    kids_.insert(kids_.end(), from, pending_.end());
+    pending_.erase(from, pending_.end());
+  }
+
+  // What an entry's object says.
+  struct Fields {
+    bool named = false;  // its name then stands at the end of names_
     std::uint64_t asize = 0;
     std::uint64_t dsize = 0;
     std::uint64_t ino = 0;
     bool hard_linked = false;
-    std::string_view key;  // valid until the value is read
-    while (json_.NextField(key)) {
-      // The field's name and what its value must be, for a refusal.
-      const char* field = nullptr;
-      const char* expected = "whole number from 0 up";
-      bool read = true;
-      if (key == "name") {
-        field = "name";
-        expected = "text";
-        read = json_.Peek() == Type::kString;
-        if (read) {
-          names_.resize(name_offset);  // a name given twice: the last one holds
-          json_.ReadString(names_);
-          named = true;
-        }
-      } else if (key == "asize") {
-        field = "asize";
-        read = ReadWhole(asize);
-      } else if (key == "dsize") {
-        field = "dsize";
-        read = ReadWhole(dsize);
-      } else if (key == "ino") {
-        field = "ino";
-        read = ReadWhole(ino);
-      } else if (key == "dev") {
-        field = "dev";
-        read = ReadWhole(dev);
-      } else if (key == "hlnkc") {
-        field = "hlnkc";
-        expected = "true or false";
-        read = json_.Peek() == Type::kBool;
-        if (read) hard_linked = json_.ReadBool();
-      } else {
-        json_.Skip();
-      }
-      if (!read) Fail(std::string("\"") + field + "\" is no " + expected + In(parent));
+  };
+
+  // Reads one entry's object into entries_, its name into names_, and returns its index.
+  // `dev`, the device of the directory that holds it, becomes its own when it names one.
+  std::uint32_t ReadEntry(bool directory, std::uint64_t& dev) {
+    const std::size_t name_offset = names_.size();
+    Fields fields;
+    const int flat_count = json_.ReadFlatObject(flat_, kMostFlatFields);
+    if (flat_count >= 0) {
+      for (int f = 0; f < flat_count; ++f) TakeFlatField(flat_[f], name_offset, fields, dev);
+    } else {
+      ReadFields(name_offset, fields, dev);
     }
-    if (!named) Fail("an entry without a name" + In(parent));
+    const bool named = fields.named;
+    if (!named) Fail("an entry without a name" + In());
     const std::string_view name = std::string_view(names_).substr(name_offset);
-    if (name.empty() || name.size() > UINT16_MAX || name.find('\0') != std::string_view::npos) {
-      Fail("an entry whose name no file system gives" + In(parent));
+    // A name read at once holds no control byte; one read a field at a time may hold "\u0000".
+    if (name.empty() || name.size() > UINT16_MAX ||
+        (flat_count < 0 && name.find('\0') != std::string_view::npos)) {
+      Fail("an entry whose name no file system gives" + In());
     }
     names_.push_back('\0');
     if (entries_.size() >= UINT32_MAX) {
@@ -229,47 +277,141 @@ class ExportReader {
     }
     std::int64_t size = 0;
     // As a walk counts: a directory has no size of its own, a file with several links once.
-    if (!directory && (!hard_linked || counted_links_.insert({dev, ino}).second)) {
-      size = SizeOf(size_mode_ == SizeMode::kApparent ? asize : dsize);
+    if (!directory && (!fields.hard_linked || counted_links_.insert({dev, fields.ino}).second)) {
+      size = SizeOf(size_mode_ == SizeMode::kApparent ? fields.asize : fields.dsize);
     }
-    entries_.push_back(
-        {name_offset, size, parent, static_cast<std::uint16_t>(name.size()), directory});
+    entries_.push_back({name_offset, size, 0, static_cast<std::uint16_t>(name.size()), directory});
     return static_cast<std::uint32_t>(entries_.size() - 1);
+  }
+
+  // The fields of the entry's object that comes next, read one at a time.
+  void ReadFields(std::size_t name_offset, Fields& fields, std::uint64_t& dev) {
+    json_.BeginObject();
+    std::string_view key;  // valid until the value is read
+    while (json_.NextField(key)) {
+      const Field field = FieldOf(key);
+      bool read = true;
+      switch (field) {
+        case Field::kName:
+          read = json_.Peek() == Type::kString;
+          if (read) {
+            names_.resize(name_offset);  // a name given twice: the last one holds
+            json_.ReadString(names_);
+            fields.named = true;
+          }
+          break;
+        case Field::kAsize:
+          read = ReadWhole(fields.asize);
+          break;
+        case Field::kDsize:
+          read = ReadWhole(fields.dsize);
+          break;
+        case Field::kIno:
+          read = ReadWhole(fields.ino);
+          break;
+        case Field::kDev:
+          read = ReadWhole(dev);
+          break;
+        case Field::kHlnkc:
+          read = json_.Peek() == Type::kBool;
+          if (read) fields.hard_linked = json_.ReadBool();
+          break;
+        case Field::kOther:
+          json_.Skip();
+          break;
+      }
+      if (!read) FailField(field);
+    }
+  }
+
+  // Refuses the value of `field`, which is not of the kind it must be.
+  [[noreturn]] void FailField(Field field) {
+    static constexpr const char* kKeys[] = {"name", "asize", "dsize", "ino", "dev", "hlnkc"};
+    const char* expected = field == Field::kName    ? "text"
+                           : field == Field::kHlnkc ? "true or false"
+                                                    : "whole number from 0 up";
+    Fail(std::string("\"") + kKeys[static_cast<int>(field)] + "\" is no " + expected + In());
+  }
+
+  // A field of an entry read at once, as ReadFields takes it.
+  void TakeFlatField(const JsonReader::FlatField& flat, std::size_t name_offset, Fields& fields,
+                     std::uint64_t& dev) {
+    const Field field = FieldOf(flat.key);
+    if (field == Field::kOther) return;
+    if (field == Field::kName) {
+      if (flat.type != Type::kString) FailField(field);
+      if (fields.named) names_.resize(name_offset);  // a name given twice: the last one holds
+      names_.append(flat.text);
+      fields.named = true;
+      return;
+    }
+    if (field == Field::kHlnkc) {
+      if (flat.type != Type::kBool) FailField(field);
+      fields.hard_linked = flat.value != 0;
+      return;
+    }
+    if (flat.type != Type::kNumber) FailField(field);
+    switch (field) {
+      case Field::kAsize:
+        fields.asize = flat.value;
+        break;
+      case Field::kDsize:
+        fields.dsize = flat.value;
+        break;
+      case Field::kIno:
+        fields.ino = flat.value;
+        break;
+      default:
+        dev = flat.value;
+        break;
+    }
+  }
+
+  // An entry's first 16 name bytes as two numbers that order as the names do (a name that
+  // ends sooner padded with 0 bytes, which no name holds), so that most comparisons of two
+  // names in a directory take no more than two compares.
+  struct SortKey {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::uint32_t entry;
+  };
+  SortKey KeyOf(std::uint32_t e) const {
+    const Entry& entry = entries_[e];
+    const char* const name = names_.data() + entry.name_offset;
+    std::uint64_t head;
+    std::uint64_t tail;
+    if (entry.name_offset + 16 <= names_.size()) {
+      // Sixteen bytes at once, those past the name then cleared.
+      std::memcpy(&head, name, 8);
+      std::memcpy(&tail, name + 8, 8);
+      if constexpr (std::endian::native == std::endian::little) {
+        const auto keep = [](std::size_t bytes) {
+          return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+        };
+        head = __builtin_bswap64(head & keep(entry.name_length));
+        tail = __builtin_bswap64(tail & keep(entry.name_length > 8 ? entry.name_length - 8u : 0u));
+        return {head, tail, e};
+      }
+    }
+    char bytes[16] = {};
+    std::memcpy(bytes, name, std::min<std::size_t>(entry.name_length, sizeof bytes));
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + 8, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      head = __builtin_bswap64(head);
+      tail = __builtin_bswap64(tail);
+    }
+    return {head, tail, e};
   }
 
   std::string_view NameOf(std::uint32_t e) const {
     return std::string_view(names_).substr(entries_[e].name_offset, entries_[e].name_length);
   }
 
-  // The tree from entries_: each directory's children side by side in the order of their
-  // names, as a walk gives them, directories after the directories above them. The tree takes
-  // names_ over as its own.
+  // The tree from entries_ and kids_, directories after the directories above them. The tree
+  // takes names_ over as its own.
   DirTree BuildTree() {
     const std::size_t n = entries_.size();
-    // A counting sort by parent: first[i] counts up to where the children of i end, then, as
-    // they are placed from the last, down to where they begin.
-    std::vector<std::uint32_t> first;  // children of i: kids[first[i], first[i + 1])
-    ReserveHuge(first, n + 1);
-    first.resize(n + 1, 0);
-    for (std::size_t i = 1; i < n; ++i) ++first[entries_[i].parent];
-    for (std::size_t i = 0; i < n; ++i) first[i + 1] += first[i];
-    std::vector<std::uint32_t> kids;
-    ReserveHuge(kids, n);
-    kids.resize(n > 0 ? n - 1 : 0);
-    for (std::size_t i = n; i-- > 1;)
-      kids[--first[entries_[i].parent]] = static_cast<std::uint32_t>(i);
-    for (std::size_t e = 0; e < n; ++e) {
-      if (first[e + 1] - first[e] < 2) continue;
-      // Ties (a name given twice, which no file system does) keep the export's order, so
-      // the order is total and a plain sort, which allocates nothing, is as good as stable.
-      std::sort(kids.begin() + first[e], kids.begin() + first[e + 1],
-                [this](std::uint32_t a, std::uint32_t b) {
-                  const std::string_view name_a = NameOf(a);
-                  const std::string_view name_b = NameOf(b);
-                  return name_a < name_b || (name_a == name_b && a < b);
-                });
-    }
-
     // The root is named by the last component of the path it was scanned as.
     const std::string root_name(RootNameOf(NameOf(0)));
     const DirTree::NameAt root{names_.size(), static_cast<std::uint16_t>(root_name.size())};
@@ -282,22 +424,26 @@ class ExportReader {
     std::vector<std::pair<DirTree::Index, std::uint32_t>> directories{{DirTree::kRoot, 0}};
     for (std::size_t d = 0; d < directories.size(); ++d) {
       const auto [dir, e] = directories[d];
-      for (std::uint32_t k = first[e]; k < first[e + 1]; ++k) {
-        const Entry& child = entries_[kids[k]];
-        const DirTree::Index index = tree.AddChild(dir, child.name(), child.directory, child.size);
-        if (child.directory) directories.emplace_back(index, kids[k]);
+      const std::size_t first = entries_[e].first_kid;
+      const std::size_t end = first + static_cast<std::size_t>(entries_[e].size_or_kids);
+      for (std::size_t k = first; k < end; ++k) {
+        const Entry& child = entries_[kids_[k]];
+        const DirTree::Index index = tree.AddChild(dir, child.name(), child.directory,
+                                                   child.directory ? 0 : child.size_or_kids);
+        if (child.directory) directories.emplace_back(index, kids_[k]);
       }
     }
     tree.SumTotals();
     return tree;
   }
 
-  // " in the directory PATH" (as exported below its root) for the entries of `parent`.
-  std::string In(std::uint32_t parent) const {
-    if (parent == kNoParent) return {};
+  // " in the directory PATH" (as exported below its root) for the entries being read.
+  std::string In() const {
+    if (open_.empty()) return {};
     std::string path;
-    for (std::uint32_t e = parent; e != kNoParent; e = entries_[e].parent) {
-      path.insert(0, e == 0 ? std::string(NameOf(e)) : "/" + std::string(NameOf(e)));
+    for (const Open& dir : open_) {
+      if (!path.empty()) path += '/';
+      path += NameOf(dir.index);
     }
     return " in the directory " + path;
   }
@@ -311,14 +457,19 @@ class ExportReader {
   const std::string& file_;
   std::vector<Open> open_;
   std::vector<Entry> entries_;
-  std::string names_;  // of entries_, each followed by a 0 byte
+  std::vector<std::uint32_t> pending_;           // children of the open directories, by directory
+  std::vector<std::uint32_t> kids_;              // children of the directories ended, by directory
+  std::vector<SortKey> keys_;                    // of the children of the directory ending
+  JsonReader::FlatField flat_[kMostFlatFields];  // of the entry being read
+  std::string names_;                            // of entries_, each followed by a 0 byte
   std::unordered_set<FileId, FileIdHash> counted_links_;
 };
 
 }  // namespace
 
-WalkResult ImportExportText(std::string_view json, SizeMode size_mode, const std::string& file) {
-  return ExportReader(JsonTextSource(json), json.size(), size_mode, file).Read();
+WalkResult ImportExportText(std::string_view json, SizeMode size_mode, const std::string& file,
+                            std::size_t piece) {
+  return ExportReader(JsonTextSource(json, piece), json.size(), size_mode, file).Read();
 }
 
 WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
@@ -331,17 +482,15 @@ WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
   struct stat st;
   if (::fstat(fd, &st) != 0) throw PlatformError::FromErrno(file, errno);
   if (S_ISDIR(st.st_mode)) throw PlatformError::FromErrno(file, EISDIR);
-  // Read a chunk at a time: an export of millions of entries is big, and what is kept of it
-  // is much smaller.
-  auto read_some = [fd, &file](char* buffer, std::size_t capacity) -> std::size_t {
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, capacity);
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) throw PlatformError::FromErrno(file, errno);
-    }
-  };
-  return ExportReader(read_some, S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0,
-                      size_mode, file)
+  // Read a block at a time, ahead on a thread of its own: an export of millions of entries is
+  // big, and what is kept of it is much smaller.
+  struct NoEcho : ByteSink {
+    void Write(std::string_view) override {}
+  } no_echo;
+  ReadAhead ahead(fd, file, kReadBlock, no_echo);
+  return ExportReader([&ahead] { return ahead.Next(); },
+                      S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, size_mode,
+                      file)
       .Read();
 }
 

@@ -10,6 +10,8 @@
 #ifndef QUORBEL_SCAN_IMPORT_H_
 #define QUORBEL_SCAN_IMPORT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,11 +23,13 @@ namespace quorbel {
 /// summed; the root is named by the last component of the path it was scanned as. Throws
 /// PlatformError when the file cannot be read or is not such an export (malformed JSON, another
 /// format version, values of the wrong kind), naming the file and what is wrong. The file is
-/// read a chunk at a time; only the tree is kept.
+/// read a block at a time, ahead on a thread of its own; only the tree is kept.
 WalkResult ImportExport(const std::string& file, SizeMode size_mode);
 
-/// ImportExport of the export `json`, which messages name `file`.
-WalkResult ImportExportText(std::string_view json, SizeMode size_mode, const std::string& file);
+/// ImportExport of the export `json`, which messages name `file`, read in pieces of `piece`
+/// bytes as a file is read in blocks.
+WalkResult ImportExportText(std::string_view json, SizeMode size_mode, const std::string& file,
+                            std::size_t piece = SIZE_MAX);
 
 }  // namespace quorbel
 

@@ -97,10 +97,27 @@ TEST(ImportExportTest, EdgesOfTheFormat) {
        "[1,2,{},[{\"name\":\"r\"},{\"name\":\"x\",\"n\\u0061me\":\"\\ud83d\\ude00 \xe9\","
        "\"asize\":1}]]",
        "r [\n  { \"\xf0\x9f\x98\x80 \xe9\" , #1 }\n] ;\n"},
+      {"white space in entries, numbers of 18 to 20 digits, a size of 0",
+       R"([1,2,{},[{ "name" : "r" },{"name":"a","asize":123456789012345678},)"
+       R"({"name":"b","asize":1234567890123456789},{"name":"c","asize":12345678901234567890},)"
+       R"({"name":"d","asize":0,"hlnkc":false}]])",
+       "r [\n  { c , #9223372036854775807 }\n  { b , #1234567890123456789 }\n"
+       "  { a , #123456789012345678 }\n  { d , #0 }\n] ;\n"},
+      {"names in the order of their bytes, however long their common start",
+       R"([1,2,{},[{"name":"r"},{"name":"abcdefghijklmnopqrst2","asize":1},)"
+       R"({"name":"abcdefghijklmnop","asize":1},{"name":"abcdefghijklmnopqrst1","asize":1},)"
+       R"({"name":"abcdefghé","asize":1},{"name":"abcdefgh","asize":1},)"
+       R"({"name":"abc","asize":1}]])",
+       "r [\n  { abc , #1 }\n  { abcdefgh , #1 }\n  { abcdefghijklmnop , #1 }\n"
+       "  { abcdefghijklmnopqrst1 , #1 }\n  { abcdefghijklmnopqrst2 , #1 }\n"
+       "  { \"abcdefgh\xc3\xa9\" , #1 }\n] ;\n"},
   };
+  // Read whole, most entries are taken at once; a byte at a time, a field at a time.
   for (const auto& c : cases) {
-    const WalkResult imported = ImportExportText(c.json, SizeMode::kApparent, "x.json");
-    EXPECT_EQ(DescriptionText(imported.tree, 0), c.description) << c.name;
+    for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+      const WalkResult imported = ImportExportText(c.json, SizeMode::kApparent, "x.json", piece);
+      EXPECT_EQ(DescriptionText(imported.tree, 0), c.description) << c.name << ", " << piece;
+    }
   }
 }
 
@@ -151,6 +168,19 @@ TEST(ImportExportTest, RefusalsNameTheFileAndWhy) {
        "x.json: cannot be imported: an entry whose name no file system gives in the directory r"},
       {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"hlnkc\":1}]]",
        "x.json: cannot be imported: \"hlnkc\" is no true or false in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"asize\":true}]]",
+       "x.json: cannot be imported: \"asize\" is no whole number from 0 up in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"asize\":1.5}]]",
+       "x.json: cannot be imported: \"asize\" is no whole number from 0 up in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":7}]]",
+       "x.json: cannot be imported: \"name\" is no text in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{}]]",
+       "x.json: cannot be imported: an entry without a name in the directory r"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"asize\":01}]]",
+       "x.json: cannot be imported: malformed JSON (Problem while parsing a number)"},
+      {"[1,2,{},[{\"name\":\"r\"},{\"name\":\"f\",\"hlnkc\":truex}]]",
+       "x.json: cannot be imported: malformed JSON (Problem while parsing an atom starting with "
+       "the letter 't')"},
       {"[1,2,{},[{\"name\":\"r\",\"new\":[1,}]]]",
        "x.json: cannot be imported: malformed JSON (The JSON document has an improper structure: "
        "missing or superfluous commas, braces, missing keys, etc.)"},
@@ -166,11 +196,13 @@ TEST(ImportExportTest, RefusalsNameTheFileAndWhy) {
        "nested objects and arrays))"},
   };
   for (const auto& c : cases) {
-    try {
-      ImportExportText(c.json, SizeMode::kApparent, "x.json");
-      ADD_FAILURE() << "accepted " << c.json;
-    } catch (const PlatformError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.json;
+    for (const std::size_t piece : {SIZE_MAX, std::size_t{1}}) {
+      try {
+        ImportExportText(c.json, SizeMode::kApparent, "x.json", piece);
+        ADD_FAILURE() << "accepted " << c.json.substr(0, 80);
+      } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message) << c.json.substr(0, 80) << ", " << piece;
+      }
     }
   }
   try {

@@ -56,29 +56,30 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-JsonSource JsonTextSource(std::string_view text) {
-  return [text](char* buffer, std::size_t capacity) mutable {
-    const std::size_t n = std::min(capacity, text.size());
-    std::memcpy(buffer, text.data(), n);
-    text.remove_prefix(n);
-    return n;
+JsonSource JsonTextSource(std::string_view text, std::size_t piece) {
+  piece = std::max<std::size_t>(piece, 1);
+  return [text, piece]() mutable {
+    const std::string_view next = text.substr(0, piece);
+    text.remove_prefix(next.size());
+    return next;
   };
 }
 
-JsonReader::JsonReader(JsonSource source, std::size_t chunk_size)
-    : source_(std::move(source)), buffer_(std::max<std::size_t>(chunk_size, 1), '\0') {}
+JsonReader::JsonReader(JsonSource source) : source_(std::move(source)) {}
 
 bool JsonReader::Refill() {
   if (at_end_) return false;
-  const std::size_t n = source_(buffer_.data(), buffer_.size());
-  if (n == 0) {
+  const std::string_view piece = source_();
+  if (piece.empty()) {
     at_end_ = true;
     return false;
   }
-  next_ = buffer_.data();
-  end_ = next_ + n;
+  next_ = piece.data();
+  end_ = next_ + piece.size();
   return true;
 }
+
+void JsonReader::FailStructure() { Fail(kStructure); }
 
 void JsonReader::Expect(char c) {
   if (NextNonSpace() != static_cast<unsigned char>(c)) Fail(kStructure);
@@ -87,45 +88,14 @@ void JsonReader::Expect(char c) {
 
 void JsonReader::FailNoValue() { Fail(begun_ ? kStructure : kEmpty); }
 
-JsonReader::Type JsonReader::Peek() {
-  const int c = NextNonSpace();
-  if (c < 0) FailNoValue();
-  begun_ = true;
-  switch (c) {
-    case '[':
-      return Type::kArray;
-    case '{':
-      return Type::kObject;
-    case '"':
-      return Type::kString;
-    case 't':
-    case 'f':
-      return Type::kBool;
-    case 'n':
-      return Type::kNull;
-    default:
-      if (c == '-' || (c >= '0' && c <= '9')) return Type::kNumber;
-      Fail(kStructure);
-  }
-}
-
-void JsonReader::Open() {
-  if (++depth_ > kMaxDepth) Fail(kTooDeep);
-  ++next_;  // the bracket or brace that Peek saw
-  just_opened_ = true;
-}
-
-void JsonReader::Close() {
-  --depth_;
-  ++next_;
-}
+void JsonReader::FailTooDeep() { Fail(kTooDeep); }
 
 void JsonReader::BeginArray() {
   if (Peek() != Type::kArray) Fail(kStructure);
   Open();
 }
 
-bool JsonReader::NextElement() {
+bool JsonReader::NextElementSlowly() {
   const int c = NextNonSpace();
   if (c == ']') {
     Close();
@@ -141,11 +111,6 @@ bool JsonReader::NextElement() {
   return true;
 }
 
-void JsonReader::BeginObject() {
-  if (Peek() != Type::kObject) Fail(kStructure);
-  Open();
-}
-
 bool JsonReader::NextField(std::string& key) {
   std::string_view seen;
   if (!NextField(seen)) return false;
@@ -153,7 +118,7 @@ bool JsonReader::NextField(std::string& key) {
   return true;
 }
 
-bool JsonReader::NextField(std::string_view& key) {
+bool JsonReader::NextFieldSlowly(std::string_view& key) {
   int c = NextNonSpace();
   if (c == '}') {
     Close();
@@ -169,9 +134,7 @@ bool JsonReader::NextField(std::string_view& key) {
   }
   if (c != '"') Fail(kStructure);
   ++next_;
-  // A key is mostly a short plain word with its colon right after, all in the chunk: seen
-  // where it stands, nothing copied.
-  const char* run = PlainRunEnd();
+  const char* run = PlainRunEnd(next_, end_);
   if (end_ - run >= 2 && run[0] == '"' && run[1] == ':') {
     key = std::string_view(next_, static_cast<std::size_t>(run - next_));
     next_ = run + 2;
@@ -184,26 +147,10 @@ bool JsonReader::NextField(std::string_view& key) {
   return true;
 }
 
-const char* JsonReader::PlainRunEnd() const {
-  const char* run = next_;
-  while (run != end_) {
-    const unsigned char c = static_cast<unsigned char>(*run);
-    if (c == '"' || c == '\\' || c < 0x20) break;
-    ++run;
-  }
-  return run;
-}
-
-void JsonReader::ReadString(std::string& out) {
-  if (Peek() != Type::kString) Fail(kStructure);
-  ++next_;
-  ReadStringInto(out);
-}
-
 void JsonReader::ReadStringInto(std::string& out) {
   for (;;) {
     // The common run of plain bytes, taken at once.
-    const char* run = PlainRunEnd();
+    const char* run = PlainRunEnd(next_, end_);
     out.append(next_, run);
     next_ = run;
     const int c = TakeByte();
@@ -274,8 +221,7 @@ bool JsonReader::AtEndOfScalar() {
   return c < 0 || IsSpace(c) || c == ',' || c == ']' || c == '}';
 }
 
-JsonReader::Number JsonReader::ReadNumber() {
-  if (Peek() != Type::kNumber) Fail(kStructure);
+JsonReader::Number JsonReader::ReadNumberSlowly() {
   bool negative = false;
   int c = TakeByte();
   if (c == '-') {
@@ -367,6 +313,63 @@ void JsonReader::Skip() {
       open.pop_back();
     }
   } while (!open.empty());
+}
+
+int JsonReader::ReadFlatObject(FlatField* fields, int capacity) {
+  const char* p = next_;
+  if (p == end_ || *p != '{' || depth_ >= kMaxDepth) return -1;
+  ++p;
+  int count = 0;
+  if (p == end_) return -1;
+  if (*p != '}') {
+    for (;;) {
+      if (count == capacity || p == end_ || *p != '"') return -1;
+      FlatField& field = fields[count++];
+      const char* const key = p + 1;
+      const char* const key_end = PlainRunEnd(key, end_);
+      if (end_ - key_end < 3 || key_end[0] != '"' || key_end[1] != ':') return -1;
+      field.key = std::string_view(key, static_cast<std::size_t>(key_end - key));
+      p = key_end + 2;
+      if (*p == '"') {
+        const char* const text = p + 1;
+        const char* const text_end = PlainRunEnd(text, end_);
+        if (text_end == end_ || *text_end != '"') return -1;
+        field.type = Type::kString;
+        field.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
+        p = text_end + 1;
+      } else if (static_cast<unsigned char>(*p - '1') < 9 && end_ - p > kShortNumber) {
+        std::int64_t value;
+        p = DecimalRunEnd(p, end_, kShortNumber, value);
+        if (p == nullptr) return -1;
+        field.type = Type::kNumber;
+        field.value = static_cast<std::uint64_t>(value);
+      } else if (*p == '0') {
+        field.type = Type::kNumber;
+        field.value = 0;
+        ++p;
+      } else if (end_ - p >= 4 && std::memcmp(p, "true", 4) == 0) {
+        field.type = Type::kBool;
+        field.value = 1;
+        p += 4;
+      } else if (end_ - p >= 5 && std::memcmp(p, "false", 5) == 0) {
+        field.type = Type::kBool;
+        field.value = 0;
+        p += 5;
+      } else {
+        return -1;
+      }
+      // Only a comma or the closing brace may follow: "01", "1.5" or "truex" are read (and
+      // refused) a field at a time.
+      if (p == end_) return -1;
+      if (*p == '}') break;
+      if (*p != ',') return -1;
+      ++p;
+    }
+  }
+  next_ = p + 1;
+  begun_ = true;
+  just_opened_ = false;
+  return count;
 }
 
 void JsonReader::ExpectEnd() {

@@ -1,17 +1,25 @@
-// A JSON reader that pulls one value at a time from input read in chunks, so that a document
-// of any size costs one chunk of memory besides what its caller keeps. Nesting is tracked in
+// A JSON reader that pulls one value at a time from input that comes in pieces, so that a
+// document of any size costs no more memory than its source holds besides what its caller
+// keeps. Nesting is tracked in
 // counters and a small stack of bytes, never on the call stack. The whole grammar is checked
 // (commas, colons, brackets, numbers, escapes, what may follow the document), but not that
 // strings are UTF-8: their bytes are handed over as they are, as a file's name may be any.
 #ifndef QUORBEL_SCAN_JSON_READER_H_
 #define QUORBEL_SCAN_JSON_READER_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "reader/byte_runs.h"
 
 namespace quorbel {
 
@@ -21,12 +29,12 @@ class JsonError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Gives the next bytes of the input: at most `capacity` of them into `buffer`, returning how
-/// many; 0 only at the end. May throw (a failed read).
-using JsonSource = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+/// Gives the next piece of the input, which stays valid until the next call; empty only at the
+/// end. May throw (a failed read). The reader reads each piece where it stands.
+using JsonSource = std::function<std::string_view()>;
 
-/// A JsonSource over `text`, which must outlive it.
-JsonSource JsonTextSource(std::string_view text);
+/// A JsonSource over `text`, which must outlive it, in pieces of `piece` bytes.
+JsonSource JsonTextSource(std::string_view text, std::size_t piece = SIZE_MAX);
 
 /// The caller walks the document as it is written: Peek at a value, then read or skip it. An
 /// array is BeginArray and then NextElement before each element (false at its end, which it
@@ -45,31 +53,137 @@ class JsonReader {
   /// Deeper nesting is refused: far deeper than a tree whose paths the kernel takes.
   static constexpr std::uint32_t kMaxDepth = 1u << 16;
 
-  explicit JsonReader(JsonSource source, std::size_t chunk_size = std::size_t{1} << 18);
+  explicit JsonReader(JsonSource source);
   JsonReader(const JsonReader&) = delete;
   JsonReader& operator=(const JsonReader&) = delete;
 
   /// The type of the value that comes next.
-  Type Peek();
+  Type Peek() {
+    const int c = NextNonSpace();
+    if (c < 0) FailNoValue();
+    begun_ = true;
+    switch (c) {
+      case '[':
+        return Type::kArray;
+      case '{':
+        return Type::kObject;
+      case '"':
+        return Type::kString;
+      case 't':
+      case 'f':
+        return Type::kBool;
+      case 'n':
+        return Type::kNull;
+      default:
+        if (c == '-' || (c >= '0' && c <= '9')) return Type::kNumber;
+        FailStructure();
+    }
+  }
 
   void BeginArray();
   /// Whether another element follows; reads the comma before it, or the closing bracket.
-  bool NextElement();
+  bool NextElement() {
+    // The common case, inline: a comma right where the last value ended.
+    if (!just_opened_ && next_ != end_ && *next_ == ',') {
+      ++next_;
+      return true;
+    }
+    return NextElementSlowly();
+  }
 
-  void BeginObject();
+  void BeginObject() {
+    if (next_ != end_ && *next_ == '{') {
+      begun_ = true;
+      Open();
+      return;
+    }
+    if (Peek() != Type::kObject) FailStructure();
+    Open();
+  }
   /// Whether another field follows, its key (unescaped) then in `key`; reads up to its colon,
   /// or the closing brace.
   bool NextField(std::string& key);
   /// NextField with the key seen in place: valid until the next call on the reader.
-  bool NextField(std::string_view& key);
+  bool NextField(std::string_view& key) {
+    // The common case, inline: a plain key in quotes, its colon right after, all in the
+    // chunk, seen where it stands.
+    const char* p = next_;
+    if (end_ - p > 2) {
+      if (*p == '}') {
+        Close();
+        just_opened_ = false;
+        return false;
+      }
+      if (just_opened_ ? *p == '"' : p[0] == ',' && p[1] == '"') {
+        p += just_opened_ ? 1 : 2;
+        const char* run = PlainRunEnd(p, end_);
+        if (end_ - run >= 2 && run[0] == '"' && run[1] == ':') {
+          key = std::string_view(p, static_cast<std::size_t>(run - p));
+          next_ = run + 2;
+          just_opened_ = false;
+          return true;
+        }
+      }
+    }
+    return NextFieldSlowly(key);
+  }
 
   /// Appends the string's bytes, escapes resolved ("\u0000" gives a 0 byte), to `out`.
-  void ReadString(std::string& out);
-  Number ReadNumber();
+  void ReadString(std::string& out) {
+    if (next_ != end_ && *next_ == '"') {
+      begun_ = true;
+      const char* run = PlainRunEnd(next_ + 1, end_);
+      if (run != end_ && *run == '"') {  // a plain string in the chunk, taken at once
+        out.append(next_ + 1, static_cast<std::size_t>(run - next_ - 1));
+        next_ = run + 1;
+        return;
+      }
+    } else if (Peek() != Type::kString) {
+      FailStructure();
+    }
+    ++next_;
+    ReadStringInto(out);
+  }
+  Number ReadNumber() {
+    // Most numbers are short whole ones, right where the reader stands with the chunk going
+    // on after them: read at once.
+    const char* p = next_;
+    if (end_ - p > kShortNumber && static_cast<unsigned char>(*p - '1') < 9) {
+      std::int64_t value;
+      const char* digits_end = DecimalRunEnd(p, end_, kShortNumber, value);
+      if (digits_end != nullptr && EndsScalar(*digits_end)) {
+        begun_ = true;
+        next_ = digits_end;
+        return {true, static_cast<std::uint64_t>(value)};
+      }
+    } else if (end_ - p > 1 && *p == '0' && EndsScalar(p[1])) {
+      begun_ = true;
+      next_ = p + 1;
+      return {true, 0};
+    }
+    if (Peek() != Type::kNumber) FailStructure();
+    return ReadNumberSlowly();
+  }
   bool ReadBool();
   void ReadNull();
   /// Reads past the next value, however deep, checking it as closely as the calls above would.
   void Skip();
+
+  /// A field of a flat object (ReadFlatObject), seen where it stands in the input: valid until
+  /// the next call on the reader.
+  struct FlatField {
+    std::string_view key;
+    Type type;              // kString, kNumber or kBool
+    std::string_view text;  // a string's bytes
+    std::uint64_t value;    // a number's value; 1 for true, 0 for false
+  };
+  /// Reads the object that comes next at once, when it is of the form most objects of a large
+  /// document take: at most `capacity` fields, written without white space, each a key
+  /// without escapes whose value is a string without escapes, a whole number of at most 18
+  /// digits, true or false, all in the piece of input at hand. Returns how many fields it put
+  /// into `fields`; -1, having read nothing, when the object is not of that form, which the
+  /// caller then reads a field at a time.
+  int ReadFlatObject(FlatField* fields, int capacity);
 
   /// Throws unless nothing but white space follows the document.
   void ExpectEnd();
@@ -94,14 +208,52 @@ class JsonReader {
       if (!Refill()) return -1;
     }
   }
+  // Digits of the numbers read at once: fewer than any that overflow.
+  static constexpr int kShortNumber = 18;
+  static bool EndsScalar(char c) {
+    return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\n' || c == '\r' || c == '\t';
+  }
+
   bool Refill();
-  void Expect(char c);  // the next byte, after white space, must be c
-  void Open();
-  void Close();
+  bool NextElementSlowly();
+  bool NextFieldSlowly(std::string_view& key);
+  void Open() {
+    if (++depth_ > kMaxDepth) FailTooDeep();
+    ++next_;  // the bracket or brace that Peek saw
+    just_opened_ = true;
+  }
+  void Close() {
+    --depth_;
+    ++next_;
+  }
+  [[noreturn]] static void FailTooDeep();
+  [[noreturn]] static void FailStructure();
+  Number ReadNumberSlowly();
+  void Expect(char c);                    // the next byte, after white space, must be c
   void ReadStringInto(std::string& out);  // after the opening quote
-  // Where the string's plain bytes from next_ end in the chunk: at a quote, a backslash, a
-  // control byte or the chunk's end.
-  const char* PlainRunEnd() const;
+  // Where a string's plain bytes from `p` end before `end`: at a quote, a backslash, a control
+  // byte or `end`. Sixteen bytes a step where there is SSE2: names are most of an export.
+  static const char* PlainRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control_top = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // A control byte is one that min(v, 0x1F) leaves as it is: SSE2 has no unsigned compare.
+      const __m128i stop =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                       _mm_cmpeq_epi8(_mm_min_epu8(v, control_top), v));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+      if (mask != 0) return p + std::countr_zero(mask);
+    }
+#endif
+    for (; p != end; ++p) {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '"' || c == '\\' || c < 0x20) break;
+    }
+    return p;
+  }
   std::uint32_t ReadHex4();
   void ReadEscape(std::string& out);
   void ReadAtom(std::string_view word);
@@ -110,7 +262,6 @@ class JsonReader {
   [[noreturn]] void FailNoValue();
 
   JsonSource source_;
-  std::string buffer_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool at_end_ = false;

@@ -10,7 +10,7 @@ namespace {
 // Every value of `json` read and written back compactly, strings as their bytes in quotes; the
 // reader is fed `chunk` bytes at a time.
 std::string Echo(const std::string& json, std::size_t chunk) {
-  JsonReader reader(JsonTextSource(json), chunk);
+  JsonReader reader(JsonTextSource(json, chunk));
   std::string out;
   std::string closers;  // of the containers open
   std::string key;
@@ -75,8 +75,8 @@ TEST(JsonReaderTest, ReadsValuesWhereverTheChunksEnd) {
        "[1,0,0,18446744073709551615,~,~,~,~]"},
       {R"({"a" : [true,false,null,{}], "" :[[]]})", R"({"a":[true,false,null,{}],"":[[]]})"},
       {R"(["a\"\\\/\b\f\n\r\t", "\u00e9\u20AC\ud83d\ude00", "x\u0000y"])",
-       std::string("[\"a\"\\/\b\f\n\r\t\",\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\",\"x") +
-           '\0' + "y\"]"},
+       std::string("[\"a\"\\/\b\f\n\r\t\",\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\",\"x") + '\0' +
+           "y\"]"},
       {"[\"\xff\xfe raw bytes\"]", "[\"\xff\xfe raw bytes\"]"},
       {"7", "7"},
   };
@@ -87,13 +87,65 @@ TEST(JsonReaderTest, ReadsValuesWhereverTheChunksEnd) {
   }
 }
 
+// Flat objects are read at once, their fields seen in place; any other object is left whole
+// for reading a field at a time.
+TEST(JsonReaderTest, ReadsFlatObjectsAtOnceOrNotAtAll) {
+  const struct {
+    const char* json;
+    const char* fields;  // key=value, a string's in quotes; null: not read at once
+  } cases[] = {
+      {R"({"name":"a b","asize":47514,"z":0,"hlnkc":true,"f":false})",
+       R"(name="a b" asize=47514 z=0 hlnkc=1 f=0 )"},
+      {R"({})", ""},
+      {R"({"":""})", R"(="" )"},
+      {R"({"n":123456789012345678})", "n=123456789012345678 "},
+      {R"({"n":1234567890123456789})", nullptr},  // 19 digits: read with care
+      {R"({"n":0e1})", nullptr},
+      {R"({"n":1.5})", nullptr},
+      {R"({"n":-1})", nullptr},
+      {R"({"n":null})", nullptr},
+      {R"({"n":[1]})", nullptr},
+      {R"({"n":"a\"b"})", nullptr},
+      {R"({"n":1 })", nullptr},
+      {R"({ "n":1})", nullptr},
+      {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6})", nullptr},  // more fields than room
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    JsonReader reader(JsonTextSource(c.json));
+    ASSERT_EQ(reader.Peek(), JsonReader::Type::kObject);
+    JsonReader::FlatField fields[5];
+    const int count = reader.ReadFlatObject(fields, 5);
+    if (c.fields == nullptr) {
+      EXPECT_EQ(count, -1) << c.json;
+      reader.Skip();  // all of it is still there
+    } else {
+      ASSERT_GE(count, 0) << c.json;
+      std::string seen;
+      for (int f = 0; f < count; ++f) {
+        seen += std::string(fields[f].key) + "=";
+        seen += fields[f].type == JsonReader::Type::kString
+                    ? '"' + std::string(fields[f].text) + '"'
+                    : std::to_string(fields[f].value);
+        seen += ' ';
+      }
+      EXPECT_EQ(seen, c.fields) << c.json;
+    }
+    reader.ExpectEnd();
+  }
+  // An object that goes on past the piece at hand is read a field at a time.
+  JsonReader reader(JsonTextSource(R"({"a":1,"b":2})", 8));
+  JsonReader::FlatField fields[4];
+  EXPECT_EQ(reader.ReadFlatObject(fields, 4), -1);
+}
+
 TEST(JsonReaderTest, SkipsValuesOfAnyDepth) {
   std::string deep = "[1,";
   for (int i = 0; i < 30'000; ++i) deep += "[{\"k\":";
   deep += "\"v\"";
   for (int i = 0; i < 30'000; ++i) deep += "}]";
   deep += ",2]";
-  JsonReader reader(JsonTextSource(deep), 4096);
+  JsonReader reader(JsonTextSource(deep, 4096));
   reader.BeginArray();
   ASSERT_TRUE(reader.NextElement());
   EXPECT_EQ(reader.ReadNumber().value, 1u);
