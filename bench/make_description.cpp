@@ -3,19 +3,22 @@
 // level where the files go. Plain: names of 6 to 15 characters, sizes spread over six digits.
 // With --real-names: names of 10 to 50 characters made like those of a real disk (words, dates,
 // versions, extensions) and sizes of 7 to 10 digits, which cost the reader and the writer more
-// per node. With --ncdu: the same tree as ncdu 1.18 exports it (ncdu -o), for the import.
+// per node. With --ncdu: the same tree as ncdu 1.18 exports it (ncdu -o), each directory's
+// files in the order the disk gives them, for the import.
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr int kFanOut = 10;
+constexpr std::uint64_t kScrambleStep = 37;
 
 class Output {
  public:
@@ -146,10 +149,16 @@ void NcduDirectory(Output& out, const Shape& shape, int depth, std::uint64_t& se
   if (depth + 1 < shape.levels) {
     for (int i = 0; i < kFanOut; ++i) NcduDirectory(out, shape, depth + 1, serial);
   } else {
-    for (std::uint64_t i = 0; i < shape.files_per_leaf; ++i, ++serial) {
-      const std::uint64_t size = FileSize(shape, serial);
+    // In an order of their own, as a directory is read from the disk (ext4 gives the order
+    // of its hash of the names): the import has to sort each directory.
+    const std::uint64_t count = shape.files_per_leaf;
+    const std::uint64_t step = std::gcd(count, kScrambleStep) == 1 ? kScrambleStep : 1;
+    const std::uint64_t first = serial;
+    for (std::uint64_t i = 0; i < count; ++i, ++serial) {
+      const std::uint64_t file = first + i * step % count;
+      const std::uint64_t size = FileSize(shape, file);
       out.Put(",\n{\"name\":\"");
-      FileName(out, shape, serial);
+      FileName(out, shape, file);
       out.Put("\",\"asize\":");
       out.Number(size);
       out.Put(",\"dsize\":");

@@ -35,7 +35,7 @@ void CheckShape(const TreeModel& tree) {
   Check(tree.FirstNode->Kind == kDirectory, "the root is not a directory");
   std::vector<std::int32_t> waiting;  // children still expected, per open directory
   std::size_t count = 0;
-  for (const TNode* n = tree.FirstNode; n != nullptr; n = n->Next) {
+  for (const TNode* n = tree.FirstNode; n != nullptr; n = NextNode(n)) {
     Check(count == 0 || !waiting.empty(), "nodes after the end of the root's subtree");
     if (!waiting.empty()) --waiting.back();
     ++count;
@@ -76,7 +76,7 @@ void CheckReading(const Reading& r, const ModelResult& model, const std::string&
                   const char* how) {
   const std::string where = std::string(" (read from ") + how + ")";
   std::size_t listed = 0;
-  for (const TNode* n = r.tree.FirstNode; n != nullptr; n = n->Next) ++listed;
+  for (const TNode* n = r.tree.FirstNode; n != nullptr; n = NextNode(n)) ++listed;
   Check(listed == r.tree.NodeCount(), "NodeCount differs from the list's length" + where);
   Check(r.ok == model.ok, (r.ok ? "a description the grammar refuses was taken as valid"
                                 : "a description the grammar accepts was refused") + where);
@@ -99,7 +99,7 @@ void CheckReading(const Reading& r, const ModelResult& model, const std::string&
   CheckShape(r.tree);
   Check(model.nodes.size() == r.tree.NodeCount(), "node count differs from the grammar's" + where);
   std::size_t i = 0;
-  for (const TNode* n = r.tree.FirstNode; n != nullptr; n = n->Next, ++i) {
+  for (const TNode* n = r.tree.FirstNode; n != nullptr; n = NextNode(n), ++i) {
     const ModelNode& m = model.nodes[i];
     const std::string node = " of node " + std::to_string(i) + where;
     Check(n->Kind == m.kind, "kind" + node);

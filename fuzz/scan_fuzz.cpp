@@ -263,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       " nodes, not " +
                                                       std::to_string(expected.lines.size()));
   std::size_t i = 0;
-  for (const TNode* n = read.FirstNode; n != nullptr; n = n->Next, ++i) {
+  for (const TNode* n = read.FirstNode; n != nullptr; n = NextNode(n), ++i) {
     const Line& line = expected.lines[i];
     const std::string where = " of entry " + std::to_string(i) + " (" + line.name + ")";
     Check((n->Kind == kDirectory) == line.dir, "kind" + where);

@@ -6,7 +6,7 @@ namespace quorbel {
 
 const TNode* NodeAt(const TreeModel& tree, std::size_t index) {
   const TNode* node = tree.FirstNode;
-  for (; node != nullptr && index > 0; --index) node = node->Next;
+  for (; node != nullptr && index > 0; --index) node = NextNode(node);
   return node;
 }
 
@@ -15,7 +15,7 @@ std::size_t SubtreeSize(const TNode* root) {
   // children as it is passed.
   std::size_t count = 0;
   std::int64_t to_come = 1;
-  for (const TNode* node = root; node != nullptr && to_come > 0; node = node->Next) {
+  for (const TNode* node = root; node != nullptr && to_come > 0; node = NextNode(node)) {
     ++count;
     to_come += node->ChildCount - 1;
   }
@@ -26,7 +26,7 @@ std::unique_ptr<TreeModel> CopySubtree(const TNode* root) {
   auto copy = std::make_unique<TreeModel>();
   const std::size_t count = SubtreeSize(root);
   const TNode* node = root;
-  for (std::size_t k = 0; k < count; ++k, node = node->Next) {
+  for (std::size_t k = 0; k < count; ++k, node = NextNode(node)) {
     TNode* added = copy->NewNode(node->Kind, node->Info.Name);
     added->Info.Size = node->Info.Size;
     added->ChildCount = node->ChildCount;

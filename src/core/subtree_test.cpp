@@ -13,7 +13,7 @@ namespace {
 // Every node of a list as "name/children/size", in order.
 std::string Listing(const TNode* node, std::size_t count) {
   std::string text;
-  for (; node != nullptr && count > 0; node = node->Next, --count) {
+  for (; node != nullptr && count > 0; node = NextNode(node), --count) {
     text += std::string(std::string_view(node->Info.Name)) + "/" +
             std::to_string(node->ChildCount) + "/" + std::to_string(node->Info.Size) + " ";
   }

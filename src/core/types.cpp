@@ -55,7 +55,7 @@ constexpr std::size_t kFirstNameChunk = 16;
 constexpr std::size_t kLastNameChunk = 16;
 #else
 constexpr std::size_t kFirstNodeChunk = 4096;
-constexpr std::size_t kLastNodeChunk = BigBlock::kHugePage / sizeof(TNode);
+constexpr std::size_t kLastNodeChunk = BigBlock::kHugePage / sizeof(TNode) - 1;
 constexpr std::size_t kFirstNameChunk = 64 * 1024;
 constexpr std::size_t kLastNameChunk = BigBlock::kHugePage;
 #endif
@@ -67,7 +67,7 @@ NameRef TreeModel::StoreName(std::string_view name) {
   if (count != name.size()) {
     throw PlatformError(PlatformError::Kind::kMemory, {}, "A name of more than 4 GiB");
   }
-  const std::size_t needed = sizeof count + name.size();
+  const std::size_t needed = NameRef::CountBytes(name.size()) + name.size();
   if (name_used_ + needed > name_chunk_size_) {
     const std::size_t next =
         name_chunks_.empty() ? kFirstNameChunk : std::min(2 * name_chunk_size_, kLastNameChunk);
@@ -83,12 +83,24 @@ NameRef TreeModel::StoreName(std::string_view name) {
 
 TNode* TreeModel::NewNodeSlow(std::uint8_t kind, std::string_view name) {
   if (used_in_chunk_ == nodes_in_chunk_) {
-    nodes_in_chunk_ =
+    TNode* const full_end = node_base_ + nodes_in_chunk_;  // its slot beyond the room
+    const std::size_t room =
         node_chunks_.empty() ? kFirstNodeChunk : std::min(2 * nodes_in_chunk_, kLastNodeChunk);
-    node_chunks_.emplace_back(nodes_in_chunk_ * sizeof(TNode));
+    std::size_t bytes = (room + 1) * sizeof(TNode);
+    // A large chunk fills whole huge pages, which the system only gives to whole pages.
+    if (bytes > BigBlock::kHugePage / 2) {
+      bytes = (bytes + BigBlock::kHugePage - 1) / BigBlock::kHugePage * BigBlock::kHugePage;
+    }
+    node_chunks_.emplace_back(bytes);
+    nodes_in_chunk_ = bytes / sizeof(TNode) - 1;
     node_base_ = reinterpret_cast<TNode*>(node_chunks_.back().data());
     used_in_chunk_ = 0;
-    bytes_ += nodes_in_chunk_ * sizeof(TNode);
+    bytes_ += bytes;
+    if (LastNode != nullptr) {
+      TNode* const link = new (full_end) TNode{{}, 0, tree_internal::kChunkLink};
+      static_assert(sizeof(TNode*) <= sizeof link->Info.Size);
+      std::memcpy(&link->Info.Size, &node_base_, sizeof node_base_);
+    }
   }
   TNode* node = new (node_base_ + used_in_chunk_++) TNode{};
   node->Kind = kind;

@@ -70,19 +70,38 @@ Channels SplitColor(std::int32_t color);
 /// The colour value of three channels 0..255.
 std::int32_t JoinColor(int red, int green, int blue);
 
-/// A name kept in a tree's storage, where its bytes follow their count in 4 bytes: a node
-/// carries one pointer for its name. Reads as a std::string_view.
+/// A name kept in a tree's storage, where its bytes follow their count: a node carries one
+/// pointer for its name. Reads as a std::string_view.
 class NameRef {
  public:
+  /// A name's count takes one byte below kLongName, else that byte after the count in 4.
+  static constexpr std::uint8_t kLongName = 0xFF;
+  /// The bytes of a count of `size` before its name.
+  static constexpr std::size_t CountBytes(std::size_t size) { return size < kLongName ? 1 : 5; }
+  /// Writes the count of `name` and its bytes at `dest`, which has CountBytes(name.size()) +
+  /// name.size() bytes of room; the name is then at the result.
+  static NameRef Put(char* dest, std::string_view name) {
+    if (name.size() < kLongName) {
+      *dest++ = static_cast<char>(name.size());
+    } else {
+      const auto count = static_cast<std::uint32_t>(name.size());
+      std::memcpy(dest, &count, sizeof count);
+      dest[sizeof count] = static_cast<char>(kLongName);
+      dest += sizeof count + 1;
+    }
+    std::memcpy(dest, name.data(), name.size());
+    return NameRef(dest);
+  }
+
   NameRef() = default;  // the empty name
-  /// `bytes` must follow their count (a std::uint32_t) in memory that outlives the NameRef.
-  explicit NameRef(const char* bytes) : bytes_(bytes) {}
 
   const char* data() const { return bytes_ != nullptr ? bytes_ : ""; }
   std::size_t size() const {
     if (bytes_ == nullptr) return 0;
+    const auto short_count = static_cast<std::uint8_t>(bytes_[-1]);
+    if (short_count != kLongName) return short_count;
     std::uint32_t count;
-    std::memcpy(&count, bytes_ - sizeof count, sizeof count);
+    std::memcpy(&count, bytes_ - 1 - sizeof count, sizeof count);
     return count;
   }
   bool empty() const { return size() == 0; }
@@ -93,6 +112,8 @@ class NameRef {
   }
 
  private:
+  explicit NameRef(const char* bytes) : bytes_(bytes) {}
+
   const char* bytes_ = nullptr;
 };
 
@@ -106,14 +127,34 @@ struct TFileInfo {
   static constexpr bool ReservedFlag = false;
 };
 
-/// One directory or file, in a singly linked list in pre-order: 32 bytes, its name apart.
+/// One directory or file: 24 bytes, its name apart. A tree keeps its nodes in pre-order, side
+/// by side in chunks; NextNode steps from one to the next.
 struct TNode {
   TFileInfo Info;
-  TNode* Next = nullptr;
   std::int32_t ChildCount = 0;     // direct children; 0 for a file
   std::uint8_t Kind = kDirectory;  // kDirectory or kFile
 };
-static_assert(sizeof(TNode) <= 32);
+static_assert(sizeof(TNode) <= 24);
+
+namespace tree_internal {
+// What a tree keeps in the slot after its last node, and in the last slot of a full chunk: a
+// mark of the end, or the place of the next chunk's first node (in the slot's Info.Size).
+constexpr std::uint8_t kListEnd = 0xFE;
+constexpr std::uint8_t kChunkLink = 0xFF;
+}  // namespace tree_internal
+
+/// The node after `node` in its tree's pre-order, or null after the last.
+inline const TNode* NextNode(const TNode* node) {
+  const TNode* next = node + 1;
+  if (next->Kind >= tree_internal::kListEnd) [[unlikely]] {
+    if (next->Kind == tree_internal::kListEnd) return nullptr;
+    std::memcpy(&next, &next->Info.Size, sizeof next);
+  }
+  return next;
+}
+inline TNode* NextNode(TNode* node) {
+  return const_cast<TNode*>(NextNode(static_cast<const TNode*>(node)));
+}
 
 /// The tree of one run: owns its nodes and their names in chunked storage, so appending is
 /// constant time, nodes never move and freeing is one pass whatever the shape of the tree.
@@ -127,7 +168,7 @@ class TreeModel {
   TNode* NewNode(std::uint8_t kind, std::string_view name) {
     // Nearly every node and name fits in the chunks at hand: placed here, without a call. A
     // name that fits is less than 4 GiB, as StoreName makes no chunk for a longer one.
-    const std::size_t needed = sizeof(std::uint32_t) + name.size();
+    const std::size_t needed = NameRef::CountBytes(name.size()) + name.size();
     if (used_in_chunk_ == nodes_in_chunk_ || name.empty() ||
         needed > name_chunk_size_ - name_used_) {
       return NewNodeSlow(kind, name);
@@ -156,24 +197,21 @@ class TreeModel {
   NameRef StoreName(std::string_view name);
   // Writes `name`, which fits, with its count at the end of the last name chunk.
   NameRef PutName(std::string_view name) {
-    char* const dest = name_base_ + name_used_;
-    const auto count = static_cast<std::uint32_t>(name.size());
-    std::memcpy(dest, &count, sizeof count);
-    std::memcpy(dest + sizeof count, name.data(), name.size());
-    name_used_ += sizeof count + name.size();
-    return NameRef(dest + sizeof count);
+    const NameRef stored = NameRef::Put(name_base_ + name_used_, name);
+    name_used_ += NameRef::CountBytes(name.size()) + name.size();
+    return stored;
   }
+  // Makes `node`, just placed in the last chunk, LastNode; the slot after it, which every
+  // chunk has room for, marks the end.
   void Append(TNode* node) {
-    if (LastNode == nullptr) {
-      FirstNode = node;
-    } else {
-      LastNode->Next = node;
-    }
+    if (LastNode == nullptr) FirstNode = node;
     LastNode = node;
     ++node_count_;
+    new (node + 1) TNode{{}, 0, tree_internal::kListEnd};
   }
 
-  // Chunks grow from small, for the trees of a few nodes, to the size of a huge page.
+  // Chunks grow from small, for the trees of a few nodes, to the size of a huge page. Each
+  // has a slot beyond its room, for the end mark or the link to the next chunk.
   std::vector<BigBlock> node_chunks_;
   std::size_t nodes_in_chunk_ = 0;  // room of the last chunk
   std::size_t used_in_chunk_ = 0;

@@ -27,7 +27,7 @@ TEST(TreeModelTest, AppendsInOrderAndFreesEverything) {
   TNode* root = tree.NewNode(kDirectory, "root");
   TNode* file = tree.NewNode(kFile, "a");
   EXPECT_EQ(tree.FirstNode, root);
-  EXPECT_EQ(root->Next, file);
+  EXPECT_EQ(NextNode(root), file);
   EXPECT_EQ(tree.LastNode, file);
   EXPECT_EQ(file->Info.Name, "a");
   EXPECT_EQ(file->Kind, kFile);
@@ -45,16 +45,36 @@ TEST(TreeModelTest, AppendsInOrderAndFreesEverything) {
   EXPECT_EQ(tree.MaxFileSize, 0);
 }
 
-TEST(TreeModelTest, NamesSurviveManyChunks) {
+// Every node is found again in order across the chunk edges, with its name whatever the
+// length of its count (one byte below 255, five from there).
+TEST(TreeModelTest, NodesAndNamesSurviveManyChunks) {
   TreeModel tree;
-  std::string long_name(300 * 1024, 'n');
-  for (int i = 0; i < 10000; ++i) tree.NewNode(kFile, "name" + std::to_string(i));
-  tree.NewNode(kFile, long_name);
-  int i = 0;
-  for (TNode* n = tree.FirstNode; n != tree.LastNode; n = n->Next, ++i) {
-    ASSERT_EQ(n->Info.Name, "name" + std::to_string(i));
+  constexpr int kNodes = 200000;  // past the chunks that grow and several of the largest
+  const auto name_of = [](int i) {
+    // One name longer than a chunk of names, which takes a chunk of its own.
+    if (i == kNodes / 2) return std::string(3 * 1024 * 1024, 'n');
+    const std::size_t lengths[] = {1, 254, 255, 256, 4000};
+    return i % 97 == 0 ? std::string(lengths[i / 97 % 5], static_cast<char>('a' + i % 26))
+                       : "name" + std::to_string(i);
+  };
+  for (int i = 0; i < kNodes; ++i) {
+    tree.NewNode(i % 3 == 0 ? kDirectory : kFile, name_of(i))->Info.Size = i;
   }
-  EXPECT_EQ(tree.LastNode->Info.Name, long_name);
+  int i = 0;
+  for (const TNode* n = tree.FirstNode; n != nullptr; n = NextNode(n), ++i) {
+    ASSERT_LT(i, kNodes);
+    ASSERT_EQ(n->Info.Name, name_of(i));
+    ASSERT_EQ(n->Info.Size, i);
+    ASSERT_EQ(n->Kind, i % 3 == 0 ? kDirectory : kFile);
+    if (i == kNodes - 1) EXPECT_EQ(n, tree.LastNode);
+  }
+  EXPECT_EQ(i, kNodes);
+  EXPECT_EQ(tree.NodeCount(), static_cast<std::size_t>(kNodes));
+  // Emptied, it starts again from nothing.
+  tree.FreeNodes();
+  const TNode* only = tree.NewNode(kFile, "x");
+  EXPECT_EQ(tree.FirstNode, only);
+  EXPECT_EQ(NextNode(only), nullptr);
 }
 
 }  // namespace

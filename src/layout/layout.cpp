@@ -34,7 +34,7 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
     return scales[static_cast<std::size_t>(level)];
   };
   std::int32_t index = 0;
-  for (const TNode* node = tree.FirstNode; node != nullptr; node = node->Next, ++index) {
+  for (const TNode* node = tree.FirstNode; node != nullptr; node = NextNode(node), ++index) {
     while (!open.empty() && open.back().next == 0) open.pop_back();
     PlacedNode p{node, 0, 0, 0, 0, 0, 0, 0, 0, -1};
     const NodeSizes sizes = SizesOf(*node, open.empty() ? nullptr : open.back().dir.Node);

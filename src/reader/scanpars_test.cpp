@@ -52,7 +52,7 @@ struct Row {
 
 std::vector<Row> Rows(const TreeModel& tree) {
   std::vector<Row> rows;
-  for (const TNode* n = tree.FirstNode; n != nullptr; n = n->Next) {
+  for (const TNode* n = tree.FirstNode; n != nullptr; n = NextNode(n)) {
     rows.push_back({n->Kind, std::string(n->Info.Name), n->ChildCount, n->Info.Size});
   }
   return rows;

@@ -55,8 +55,8 @@ TEST(DescriptionNameTest, QuotesWhatThePlainAlphabetCannotWriteAndReadsBackEvery
     TreeModel model;
     RecordingReporter reporter;
     ASSERT_TRUE(ParseDescription(input, echo, model, reporter)) << c.name;
-    EXPECT_EQ(model.FirstNode->Next->Info.Name, c.name);
-    EXPECT_EQ(model.FirstNode->Next->Next->Info.Name, c.name);
+    EXPECT_EQ(NextNode(model.FirstNode)->Info.Name, c.name);
+    EXPECT_EQ(NextNode(NextNode(model.FirstNode))->Info.Name, c.name);
   }
   // A byte 0 (an imported name may hold one) would make the description unreadable.
   EXPECT_EQ(DescriptionName(std::string("a\0b", 3)), "\"a_b\"");
@@ -228,18 +228,18 @@ TEST(DescriptionTest, ReaderSeesTheSameTotals) {
       EXPECT_LE(stats.lines, std::max<std::uint64_t>(max_nodes, 2)) << max_nodes;
     }
     // Each directory's total: the sum of its direct children, found in pre-order.
-    for (TNode* node = model.FirstNode; node != nullptr; node = node->Next) {
+    for (TNode* node = model.FirstNode; node != nullptr; node = NextNode(node)) {
       if (node->Kind != kDirectory) continue;
       std::int64_t sum = 0;
-      TNode* child = node->Next;
+      TNode* child = NextNode(node);
       for (std::int32_t k = 0; k < node->ChildCount; ++k) {
         sum += child->Info.Size;
         // Skip the child's own subtree: count the nodes it still owes.
         std::int64_t owed = child->Kind == kDirectory ? child->ChildCount : 0;
-        child = child->Next;
+        child = NextNode(child);
         while (owed > 0) {
           owed += (child->Kind == kDirectory ? child->ChildCount : 0) - 1;
-          child = child->Next;
+          child = NextNode(child);
         }
       }
       EXPECT_EQ(node->Info.Size, sum) << max_nodes << " " << node->Info.Name;

@@ -268,7 +268,7 @@ class WorldWriter {
         continue;
       }
       const std::int32_t i = parent.NextIndex--;
-      cursor = cursor->Next;
+      cursor = NextNode(cursor);
       const std::int32_t level = WriteChildPlace(parent, parent_depth, i, *cursor);
       WriteNodeText(*cursor, parent.Dir, parent_depth + 1, level, open);
     }
@@ -555,7 +555,7 @@ class WorldWriter {
       (expandable ? expandable_routes : other_routes).WriteTo(world(), [&](NodeText::Hole) {
         world().Write(k);
       });
-      cursor = cursor->Next;
+      cursor = NextNode(cursor);
     }
   }
 

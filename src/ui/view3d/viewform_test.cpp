@@ -74,7 +74,7 @@ std::vector<WorldPlace> PlacesInWorld(const TreeModel& tree, const QString& worl
   std::vector<WorldPlace> places;
   std::vector<std::pair<std::int32_t, float>> open;  // directory, cone X; children left
   std::vector<std::int32_t> left;
-  for (const TNode* node = tree.FirstNode; node != nullptr; node = node->Next) {
+  for (const TNode* node = tree.FirstNode; node != nullptr; node = NextNode(node)) {
     while (!left.empty() && left.back() == 0) {
       left.pop_back();
       open.pop_back();
