@@ -112,9 +112,10 @@ TEST(ImportExportTest, EdgesOfTheFormat) {
        "  { abcdefghijklmnopqrst1 , #1 }\n  { abcdefghijklmnopqrst2 , #1 }\n"
        "  { \"abcdefgh\xc3\xa9\" , #1 }\n] ;\n"},
   };
-  // Read whole, most entries are taken at once; a byte at a time, a field at a time.
+  // Read whole, most entries are taken at once; a byte at a time, a field at a time; in
+  // pieces of 100 bytes, some each way.
   for (const auto& c : cases) {
-    for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+    for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
       const WalkResult imported = ImportExportText(c.json, SizeMode::kApparent, "x.json", piece);
       EXPECT_EQ(DescriptionText(imported.tree, 0), c.description) << c.name << ", " << piece;
     }

@@ -1,6 +1,7 @@
 #include "scan/json_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quorbel {
@@ -315,32 +316,112 @@ void JsonReader::Skip() {
   } while (!open.empty());
 }
 
+namespace {
+
+// The quotes, and the bytes that a plain string may not hold (backslashes and control bytes),
+// among the 64 bytes from `base`, bit i standing for base[i]: the ends of the strings of an
+// object are then found without a loop, each a few steps after the last.
+class StringWindow {
+ public:
+  StringWindow(const char* base, const char* end) { Load(base, end); }
+
+  // Where the plain string from `from` (within the chunk, which ends at `end`) ends at its
+  // closing quote; null when a backslash or a control byte comes first, or no quote does
+  // before `end`.
+  const char* StringEnd(const char* from, const char* end) {
+    for (;;) {
+      if (from - base_ >= 64) Load(from, end);
+      const std::uint64_t after = ~std::uint64_t{0} << (from - base_);
+      const std::uint64_t quotes = quotes_ & after;
+      const std::uint64_t stops = stops_ & after;
+      if (quotes != 0) {
+        // The quote must come before any stop: its bit below the lowest stop's.
+        if (stops != 0 && (stops & (0 - stops)) < (quotes & (0 - quotes))) return nullptr;
+        return base_ + std::countr_zero(quotes);
+      }
+      if (stops != 0 || end - base_ <= 64) return nullptr;
+      from = base_ + 64;
+    }
+  }
+
+ private:
+  void Load(const char* base, const char* end) {
+    base_ = base;
+    if (end - base >= 64) {
+      Scan(base);
+    } else {
+      // The chunk's last bytes, with 0 bytes after them: stops, which no string gets past.
+      char padded[64] = {};
+      std::memcpy(padded, base, static_cast<std::size_t>(end - base));
+      Scan(padded);
+    }
+  }
+
+  void Scan(const char* bytes) {
+    quotes_ = 0;
+    stops_ = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control_top = _mm_set1_epi8(0x1F);
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+      const auto q = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+      // A control byte is one that min(v, 0x1F) leaves as it is: SSE2 has no unsigned compare.
+      const auto s = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(_mm_min_epu8(v, control_top), v))));
+      quotes_ |= std::uint64_t{q} << (16 * i);
+      stops_ |= std::uint64_t{s} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c == '"') quotes_ |= std::uint64_t{1} << i;
+      if (c == '\\' || c < 0x20) stops_ |= std::uint64_t{1} << i;
+    }
+#endif
+  }
+
+  const char* base_ = nullptr;
+  std::uint64_t quotes_ = 0;
+  std::uint64_t stops_ = 0;
+};
+
+}  // namespace
+
 int JsonReader::ReadFlatObject(FlatField* fields, int capacity) {
   const char* p = next_;
   if (p == end_ || *p != '{' || depth_ >= kMaxDepth) return -1;
   ++p;
   int count = 0;
   if (p == end_) return -1;
+  StringWindow strings(p, end_);
   if (*p != '}') {
     for (;;) {
       if (count == capacity || p == end_ || *p != '"') return -1;
       FlatField& field = fields[count++];
       const char* const key = p + 1;
-      const char* const key_end = PlainRunEnd(key, end_);
-      if (end_ - key_end < 3 || key_end[0] != '"' || key_end[1] != ':') return -1;
+      const char* const key_end = strings.StringEnd(key, end_);
+      if (key_end == nullptr || end_ - key_end < 3 || key_end[1] != ':') return -1;
       field.key = std::string_view(key, static_cast<std::size_t>(key_end - key));
       p = key_end + 2;
       if (*p == '"') {
         const char* const text = p + 1;
-        const char* const text_end = PlainRunEnd(text, end_);
-        if (text_end == end_ || *text_end != '"') return -1;
+        const char* const text_end = strings.StringEnd(text, end_);
+        if (text_end == nullptr) return -1;
         field.type = Type::kString;
         field.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
         p = text_end + 1;
-      } else if (static_cast<unsigned char>(*p - '1') < 9 && end_ - p > kShortNumber) {
-        std::int64_t value;
-        p = DecimalRunEnd(p, end_, kShortNumber, value);
-        if (p == nullptr) return -1;
+      } else if (static_cast<unsigned char>(*p - '1') < 9) {
+        std::int64_t value = 0;
+        if (end_ - p > kShortNumber) {
+          p = DecimalRunEnd(p, end_, kShortNumber, value);
+          if (p == nullptr) return -1;
+        } else {  // near the chunk's end: fewer digits than overflow
+          for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+            value = value * 10 + (*p - '0');
+          }
+        }
         field.type = Type::kNumber;
         field.value = static_cast<std::uint64_t>(value);
       } else if (*p == '0') {

@@ -109,6 +109,11 @@ TEST(JsonReaderTest, ReadsFlatObjectsAtOnceOrNotAtAll) {
       {R"({"n":1 })", nullptr},
       {R"({ "n":1})", nullptr},
       {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6})", nullptr},  // more fields than room
+      // Strings that end past the 64 bytes seen at once, and stops after a quote or before it.
+      {R"({"a":"0123456789012345678901234567890123456789012345678901234567890123456789","b":1})",
+       R"(a="0123456789012345678901234567890123456789012345678901234567890123456789" b=1 )"},
+      {R"({"a":"","b":"x","c":"\n"})", nullptr},
+      {"{\"a\":\"0123456789012345678901234567890123456789012345678901234567890123\\n\"}", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
