@@ -39,7 +39,10 @@ DirTree::Index DirTree::Append(NameAt name, std::uint8_t kind, std::int64_t size
   if (entries_.size() >= std::numeric_limits<Index>::max()) {
     throw PlatformError(PlatformError::Kind::kMemory, {}, "Too many directory entries");
   }
-  entries_.push_back({size, name.offset, 0, 0, name.length, kind});
+  if (name.offset >= Entry::kOffsetLimit) {
+    throw PlatformError(PlatformError::Kind::kMemory, {}, "Too many bytes of names");
+  }
+  entries_.emplace_back(size, name, kind);
   ++live_count_;
   return static_cast<Index>(entries_.size() - 1);
 }
@@ -66,7 +69,7 @@ void DirTree::RemoveChild(Index dir, Index child) {
   const Index end = d.first_child + d.child_count;
   std::move(entries_.begin() + child + 1, entries_.begin() + end, entries_.begin() + child);
   Entry& unused = entries_[end - 1];
-  unused.kind = kUnusedEntry;
+  unused.set_kind(kUnusedEntry);
   unused.child_count = 0;
   --d.child_count;
   --live_count_;
@@ -76,7 +79,7 @@ void DirTree::SumTotals() {
   // Children stand after their parents, so one backward pass sees every child's total first.
   for (std::size_t i = entries_.size(); i-- > 0;) {
     Entry& e = entries_[i];
-    if (e.kind != kDirectoryEntry) continue;
+    if (e.kind() != kDirectoryEntry) continue;
     std::int64_t total = 0;
     for (Index c = e.first_child; c < e.first_child + e.child_count; ++c) {
       const std::int64_t size = entries_[c].size;

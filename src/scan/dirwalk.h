@@ -34,12 +34,12 @@ class DirTree {
 
   /// Entries in the tree, the root included.
   std::size_t EntryCount() const { return live_count_; }
-  bool IsDirectory(Index i) const { return entries_[i].kind == kDirectoryEntry; }
+  bool IsDirectory(Index i) const { return entries_[i].kind() == kDirectoryEntry; }
   std::string_view Name(Index i) const {
-    return {names_.data() + entries_[i].name_offset, entries_[i].name_length};
+    return {names_.data() + entries_[i].name_offset(), entries_[i].name_length()};
   }
   /// The name as a C string, for calls that take one.
-  const char* CName(Index i) const { return names_.data() + entries_[i].name_offset; }
+  const char* CName(Index i) const { return names_.data() + entries_[i].name_offset(); }
   /// A file's size; a directory's total once SumTotals has run (saturating at INT64_MAX).
   std::int64_t Size(Index i) const { return entries_[i].size; }
   Index FirstChild(Index dir) const { return entries_[dir].first_child; }
@@ -77,14 +77,26 @@ class DirTree {
   static constexpr std::uint8_t kFileEntry = 1;
   static constexpr std::uint8_t kUnusedEntry = 2;
 
+  // 24 bytes: a scan or an import holds millions.
   struct Entry {
+    // Where the name stands in names_, which holds each name followed by a 0 byte, below
+    // kOffsetLimit; its length, and the kind, above.
+    static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 46;
+
+    Entry(std::int64_t size, NameAt name, std::uint8_t kind)
+        : size(size),
+          name_kind(name.offset | std::uint64_t{name.length} << 46 | std::uint64_t{kind} << 62) {}
+    std::uint64_t name_offset() const { return name_kind & (kOffsetLimit - 1); }
+    std::uint16_t name_length() const { return static_cast<std::uint16_t>(name_kind >> 46); }
+    std::uint8_t kind() const { return static_cast<std::uint8_t>(name_kind >> 62); }
+    void set_kind(std::uint8_t k) { name_kind = (name_kind << 2 >> 2) | std::uint64_t{k} << 62; }
+
     std::int64_t size;
-    std::uint64_t name_offset;  // into names_, which holds each name followed by a 0 byte
-    Index first_child;
-    std::uint32_t child_count;
-    std::uint16_t name_length;
-    std::uint8_t kind;
+    std::uint64_t name_kind;
+    Index first_child = 0;
+    std::uint32_t child_count = 0;
   };
+  static_assert(sizeof(Entry) == 24);
 
   NameAt Store(std::string_view name);  // into names_
   Index Append(NameAt name, std::uint8_t kind, std::int64_t size);
