@@ -28,19 +28,36 @@ namespace {
 // other, while the tree wants each directory's children side by side: as a directory ends,
 // its children are put in order side by side in ExportReader::kids_, and the tree is built
 // from these once all are read.
-// 24 bytes: a million of them are held at once beside the tree they become.
-struct Entry {
-  std::uint64_t name_offset;  // in ExportReader::names_, which becomes the tree's
-  // A file's size; a directory's count of children, which stand in kids_ from first_kid on,
-  // once it has ended (a directory has no size of its own).
-  std::int64_t size_or_kids;
-  std::uint32_t first_kid;
-  std::uint16_t name_length;
-  bool directory;
+// 16 bytes: a million of them are held at once beside the tree they become.
+class Entry {
+ public:
+  // Where the name stands in ExportReader::names_ (which becomes the tree's), below
+  // kOffsetLimit; its length, and whether the entry is a directory, above.
+  static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 46;
 
-  DirTree::NameAt name() const { return {name_offset, name_length}; }
+  Entry(std::uint64_t name_offset, std::uint16_t name_length, bool directory, std::int64_t size)
+      : name_(name_offset | std::uint64_t{name_length} << 46 | std::uint64_t{directory} << 62),
+        value_(static_cast<std::uint64_t>(size)) {}
+
+  std::uint64_t name_offset() const { return name_ & (kOffsetLimit - 1); }
+  std::uint16_t name_length() const { return static_cast<std::uint16_t>(name_ >> 46); }
+  DirTree::NameAt name() const { return {name_offset(), name_length()}; }
+  bool directory() const { return (name_ >> 62) != 0; }
+
+  std::int64_t size() const { return static_cast<std::int64_t>(value_); }  // a file's
+  // A directory's children, once it has ended (it has no size of its own): kids_[first_kid(),
+  // first_kid() + kid_count()).
+  std::uint32_t first_kid() const { return static_cast<std::uint32_t>(value_ >> 32); }
+  std::uint32_t kid_count() const { return static_cast<std::uint32_t>(value_); }
+  void SetKids(std::uint32_t first, std::uint32_t count) {
+    value_ = std::uint64_t{first} << 32 | count;
+  }
+
+ private:
+  std::uint64_t name_;
+  std::uint64_t value_;
 };
-static_assert(sizeof(Entry) <= 24);
+static_assert(sizeof(Entry) == 16);
 
 struct FileId {
   std::uint64_t dev;
@@ -236,9 +253,8 @@ class ExportReader {
         }
       }
     }
-    Entry& entry = entries_[dir.index];
-    entry.first_kid = static_cast<std::uint32_t>(kids_.size());
-    entry.size_or_kids = pending_.end() - from;
+    entries_[dir.index].SetKids(static_cast<std::uint32_t>(kids_.size()),
+                                static_cast<std::uint32_t>(pending_.end() - from));
     kids_.insert(kids_.end(), from, pending_.end());
     pending_.erase(from, pending_.end());
   }
@@ -280,7 +296,10 @@ class ExportReader {
     if (!directory && (!fields.hard_linked || counted_links_.insert({dev, fields.ino}).second)) {
       size = SizeOf(size_mode_ == SizeMode::kApparent ? fields.asize : fields.dsize);
     }
-    entries_.push_back({name_offset, size, 0, static_cast<std::uint16_t>(name.size()), directory});
+    if (name_offset >= Entry::kOffsetLimit) {
+      throw PlatformError(PlatformError::Kind::kMemory, file_, "Too many bytes of names");
+    }
+    entries_.emplace_back(name_offset, static_cast<std::uint16_t>(name.size()), directory, size);
     return static_cast<std::uint32_t>(entries_.size() - 1);
   }
 
@@ -377,10 +396,11 @@ class ExportReader {
   };
   SortKey KeyOf(std::uint32_t e) const {
     const Entry& entry = entries_[e];
-    const char* const name = names_.data() + entry.name_offset;
+    const char* const name = names_.data() + entry.name_offset();
+    const std::size_t length = entry.name_length();
     std::uint64_t head;
     std::uint64_t tail;
-    if (entry.name_offset + 16 <= names_.size()) {
+    if (entry.name_offset() + 16 <= names_.size()) {
       // Sixteen bytes at once, those past the name then cleared.
       std::memcpy(&head, name, 8);
       std::memcpy(&tail, name + 8, 8);
@@ -388,13 +408,13 @@ class ExportReader {
         const auto keep = [](std::size_t bytes) {
           return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
         };
-        head = __builtin_bswap64(head & keep(entry.name_length));
-        tail = __builtin_bswap64(tail & keep(entry.name_length > 8 ? entry.name_length - 8u : 0u));
+        head = __builtin_bswap64(head & keep(length));
+        tail = __builtin_bswap64(tail & keep(length > 8 ? length - 8 : 0));
         return {head, tail, e};
       }
     }
     char bytes[16] = {};
-    std::memcpy(bytes, name, std::min<std::size_t>(entry.name_length, sizeof bytes));
+    std::memcpy(bytes, name, std::min(length, sizeof bytes));
     std::memcpy(&head, bytes, 8);
     std::memcpy(&tail, bytes + 8, 8);
     if constexpr (std::endian::native == std::endian::little) {
@@ -405,7 +425,7 @@ class ExportReader {
   }
 
   std::string_view NameOf(std::uint32_t e) const {
-    return std::string_view(names_).substr(entries_[e].name_offset, entries_[e].name_length);
+    return std::string_view(names_).substr(entries_[e].name_offset(), entries_[e].name_length());
   }
 
   // The tree from entries_ and kids_, directories after the directories above them. The tree
@@ -424,13 +444,14 @@ class ExportReader {
     std::vector<std::pair<DirTree::Index, std::uint32_t>> directories{{DirTree::kRoot, 0}};
     for (std::size_t d = 0; d < directories.size(); ++d) {
       const auto [dir, e] = directories[d];
-      const std::size_t first = entries_[e].first_kid;
-      const std::size_t end = first + static_cast<std::size_t>(entries_[e].size_or_kids);
+      const std::size_t first = entries_[e].first_kid();
+      const std::size_t end = first + entries_[e].kid_count();
       for (std::size_t k = first; k < end; ++k) {
         const Entry& child = entries_[kids_[k]];
-        const DirTree::Index index = tree.AddChild(dir, child.name(), child.directory,
-                                                   child.directory ? 0 : child.size_or_kids);
-        if (child.directory) directories.emplace_back(index, kids_[k]);
+        const bool directory = child.directory();
+        const DirTree::Index index =
+            tree.AddChild(dir, child.name(), directory, directory ? 0 : child.size());
+        if (directory) directories.emplace_back(index, kids_[k]);
       }
     }
     tree.SumTotals();
