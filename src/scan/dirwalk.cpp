@@ -35,16 +35,8 @@ DirTree::NameAt DirTree::Store(std::string_view name) {
   return at;
 }
 
-DirTree::Index DirTree::Append(NameAt name, std::uint8_t kind, std::int64_t size) {
-  if (entries_.size() >= std::numeric_limits<Index>::max()) {
-    throw PlatformError(PlatformError::Kind::kMemory, {}, "Too many directory entries");
-  }
-  if (name.offset >= Entry::kOffsetLimit) {
-    throw PlatformError(PlatformError::Kind::kMemory, {}, "Too many bytes of names");
-  }
-  entries_.emplace_back(size, name, kind);
-  ++live_count_;
-  return static_cast<Index>(entries_.size() - 1);
+void DirTree::FailTooMany(const char* what) {
+  throw PlatformError(PlatformError::Kind::kMemory, {}, what);
 }
 
 DirTree::Index DirTree::AddRoot(std::string_view name) { return AddRoot(Store(name)); }
@@ -54,14 +46,6 @@ DirTree::Index DirTree::AddRoot(NameAt name) { return Append(name, kDirectoryEnt
 DirTree::Index DirTree::AddChild(Index dir, std::string_view name, bool is_directory,
                                  std::int64_t size) {
   return AddChild(dir, Store(name), is_directory, size);
-}
-
-DirTree::Index DirTree::AddChild(Index dir, NameAt name, bool is_directory, std::int64_t size) {
-  if (entries_[dir].child_count == 0)
-    entries_[dir].first_child = static_cast<Index>(entries_.size());
-  Index child = Append(name, is_directory ? kDirectoryEntry : kFileEntry, is_directory ? 0 : size);
-  ++entries_[dir].child_count;
-  return child;
 }
 
 void DirTree::RemoveChild(Index dir, Index child) {

@@ -65,7 +65,15 @@ class DirTree {
     std::uint16_t length;
   };
   Index AddRoot(NameAt name);
-  Index AddChild(Index dir, NameAt name, bool is_directory, std::int64_t size);
+  // Inline: an import adds a million in a row.
+  Index AddChild(Index dir, NameAt name, bool is_directory, std::int64_t size) {
+    if (entries_[dir].child_count == 0)
+      entries_[dir].first_child = static_cast<Index>(entries_.size());
+    const Index child =
+        Append(name, is_directory ? kDirectoryEntry : kFileEntry, is_directory ? 0 : size);
+    ++entries_[dir].child_count;
+    return child;
+  }
   /// Takes `child` out of `dir`; the later children of `dir` move down one place. Those later
   /// children must not have children of their own yet.
   void RemoveChild(Index dir, Index child);
@@ -99,7 +107,15 @@ class DirTree {
   static_assert(sizeof(Entry) == 24);
 
   NameAt Store(std::string_view name);  // into names_
-  Index Append(NameAt name, std::uint8_t kind, std::int64_t size);
+  Index Append(NameAt name, std::uint8_t kind, std::int64_t size) {
+    if (entries_.size() >= kMostEntries) FailTooMany("Too many directory entries");
+    if (name.offset >= Entry::kOffsetLimit) FailTooMany("Too many bytes of names");
+    entries_.emplace_back(size, name, kind);
+    ++live_count_;
+    return static_cast<Index>(entries_.size() - 1);
+  }
+  [[noreturn]] static void FailTooMany(const char* what);
+  static constexpr std::size_t kMostEntries = UINT32_MAX;
 
   std::vector<Entry> entries_;
   std::string names_;
