@@ -24,10 +24,10 @@ namespace quorbel {
 
 namespace {
 
-// One entry in the export's order. The export gives a directory's subtrees one after the
-// other, while the tree wants each directory's children side by side: as a directory ends,
-// its children are put in order side by side in ExportReader::kids_, and the tree is built
-// from these once all are read.
+// One entry of the export. The export gives a directory's subtrees one after the other, while
+// the tree wants each directory's children side by side: as a directory ends, its children
+// are put in order side by side in ExportReader::groups_, and the tree is built from these
+// once all are read.
 // 16 bytes: a million of them are held at once beside the tree they become.
 class Entry {
  public:
@@ -45,7 +45,7 @@ class Entry {
   bool directory() const { return (name_ >> 62) != 0; }
 
   std::int64_t size() const { return static_cast<std::int64_t>(value_); }  // a file's
-  // A directory's children, once it has ended (it has no size of its own): kids_[first_kid(),
+  // A directory's children, once it has ended (it has no size of its own): groups_[first_kid(),
   // first_kid() + kid_count()).
   std::uint32_t first_kid() const { return static_cast<std::uint32_t>(value_ >> 32); }
   std::uint32_t kid_count() const { return static_cast<std::uint32_t>(value_); }
@@ -124,9 +124,7 @@ class ExportReader {
     // not promise that much, they grow as they are read.
     try {
       ReserveHuge(names_, length + 1);
-      const std::size_t most_entries = std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX);
-      ReserveHuge(entries_, most_entries);
-      ReserveHuge(kids_, most_entries);
+      ReserveHuge(groups_, std::min<std::size_t>(length / kLeastEntryBytes, UINT32_MAX));
     } catch (const std::bad_alloc&) {
     }
   }
@@ -145,10 +143,9 @@ class ExportReader {
 
   static constexpr std::size_t kLeastEntryBytes = sizeof(R"(,{"name":"x"})") - 1;
 
-  // An open directory: entries_[index], whose children are being read; they stand in
-  // pending_ from pending_from on.
+  // An open directory, whose children are being read: they stand in pending_ from
+  // pending_from on, after its own entry (root_ for the root).
   struct Open {
-    std::uint32_t index;
     std::uint64_t dev;
     std::size_t pending_from;
   };
@@ -200,18 +197,17 @@ class ExportReader {
     if (json_.Peek() != Type::kArray) Fail("its tree is no JSON array");
     OpenDirectory(0);
     while (!open_.empty()) {
-      const Open& top = open_.back();
+      const std::uint64_t dev = open_.back().dev;
       if (!json_.NextElement()) {
-        EndDirectory(top);
-        open_.pop_back();
+        EndDirectory();
         continue;
       }
       const Type type = json_.Peek();
       if (type == Type::kArray) {
-        OpenDirectory(top.dev);
+        OpenDirectory(dev);
       } else if (type == Type::kObject) {
-        std::uint64_t dev = top.dev;
-        pending_.push_back(ReadEntry(false, dev));
+        std::uint64_t own_dev = dev;
+        pending_.push_back(ReadEntry(false, own_dev));
       } else {
         Fail("an entry that is neither an object nor an array" + In());
       }
@@ -224,39 +220,54 @@ class ExportReader {
     if (json_.Peek() != Type::kObject) {
       Fail("a directory that does not begin with its own entry" + In());
     }
-    const std::uint32_t index = ReadEntry(true, dev);
-    if (!open_.empty()) pending_.push_back(index);
-    open_.push_back({index, dev, pending_.size()});
+    const Entry entry = ReadEntry(true, dev);
+    if (open_.empty()) {
+      root_ = entry;
+    } else {
+      pending_.push_back(entry);
+    }
+    open_.push_back({dev, pending_.size()});
   }
 
-  // Puts the children of `dir`, which has ended, in the order of their names (as a walk
-  // gives them) into kids_; the names are still at hand in the cache.
-  void EndDirectory(const Open& dir) {
+  // The entry of an open directory.
+  Entry& EntryOf(const Open& dir) {
+    return &dir == &open_.front() ? root_ : pending_[dir.pending_from - 1];
+  }
+  const Entry& EntryOf(const Open& dir) const {
+    return &dir == &open_.front() ? root_ : pending_[dir.pending_from - 1];
+  }
+
+  // Puts the children of the directory open last, which has ended, in the order of their
+  // names (as a walk gives them) into groups_, and closes it; the names are still at hand in
+  // the cache.
+  void EndDirectory() {
+    const Open& dir = open_.back();
     const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(dir.pending_from);
-    if (pending_.end() - from >= 2) {
+    const auto count = static_cast<std::uint32_t>(pending_.end() - from);
+    EntryOf(dir).SetKids(static_cast<std::uint32_t>(groups_.size()), count);
+    bool in_order = true;
+    if (count >= 2) {
       keys_.clear();
-      for (auto kid = from; kid != pending_.end(); ++kid) keys_.push_back(KeyOf(*kid));
+      for (std::uint32_t k = 0; k < count; ++k) keys_.push_back(KeyOf(from[k], k));
       // Ties (a name given twice, which no file system does) keep the export's order, so
       // the order is total and a plain sort is as good as a stable one.
       const auto before = [this](const SortKey& a, const SortKey& b) {
         if (a.head != b.head) return a.head < b.head;
         if (a.tail != b.tail) return a.tail < b.tail;
-        const std::string_view name_a = NameOf(a.entry);
-        const std::string_view name_b = NameOf(b.entry);
-        return name_a < name_b || (name_a == name_b && a.entry < b.entry);
+        const std::string_view name_a = NameOf(*a.entry);
+        const std::string_view name_b = NameOf(*b.entry);
+        return name_a < name_b || (name_a == name_b && a.place < b.place);
       };
       // Some tools write each directory in order already.
-      if (!std::is_sorted(keys_.begin(), keys_.end(), before)) {
+      in_order = std::is_sorted(keys_.begin(), keys_.end(), before);
+      if (!in_order) {
         std::sort(keys_.begin(), keys_.end(), before);
-        for (std::size_t k = 0; k < keys_.size(); ++k) {
-          from[static_cast<std::ptrdiff_t>(k)] = keys_[k].entry;
-        }
+        for (const SortKey& key : keys_) groups_.push_back(*key.entry);
       }
     }
-    entries_[dir.index].SetKids(static_cast<std::uint32_t>(kids_.size()),
-                                static_cast<std::uint32_t>(pending_.end() - from));
-    kids_.insert(kids_.end(), from, pending_.end());
+    if (in_order) groups_.insert(groups_.end(), from, pending_.end());
     pending_.erase(from, pending_.end());
+    open_.pop_back();
   }
 
   // What an entry's object says.
@@ -268,9 +279,9 @@ class ExportReader {
     bool hard_linked = false;
   };
 
-  // Reads one entry's object into entries_, its name into names_, and returns its index.
-  // `dev`, the device of the directory that holds it, becomes its own when it names one.
-  std::uint32_t ReadEntry(bool directory, std::uint64_t& dev) {
+  // Reads one entry's object, its name into names_. `dev`, the device of the directory that
+  // holds it, becomes its own when it names one.
+  Entry ReadEntry(bool directory, std::uint64_t& dev) {
     const std::size_t name_offset = names_.size();
     Fields fields;
     const int flat_count = json_.ReadFlatObject(flat_, kMostFlatFields);
@@ -288,7 +299,7 @@ class ExportReader {
       Fail("an entry whose name no file system gives" + In());
     }
     names_.push_back('\0');
-    if (entries_.size() >= UINT32_MAX) {
+    if (++entry_count_ > UINT32_MAX) {
       throw PlatformError(PlatformError::Kind::kMemory, file_, "Too many directory entries");
     }
     std::int64_t size = 0;
@@ -299,8 +310,7 @@ class ExportReader {
     if (name_offset >= Entry::kOffsetLimit) {
       throw PlatformError(PlatformError::Kind::kMemory, file_, "Too many bytes of names");
     }
-    entries_.emplace_back(name_offset, static_cast<std::uint16_t>(name.size()), directory, size);
-    return static_cast<std::uint32_t>(entries_.size() - 1);
+    return Entry(name_offset, static_cast<std::uint16_t>(name.size()), directory, size);
   }
 
   // The fields of the entry's object that comes next, read one at a time.
@@ -392,10 +402,10 @@ class ExportReader {
   struct SortKey {
     std::uint64_t head;
     std::uint64_t tail;
-    std::uint32_t entry;
+    const Entry* entry;
+    std::uint32_t place;  // among its directory's children in the export
   };
-  SortKey KeyOf(std::uint32_t e) const {
-    const Entry& entry = entries_[e];
+  SortKey KeyOf(const Entry& entry, std::uint32_t place) const {
     const char* const name = names_.data() + entry.name_offset();
     const std::size_t length = entry.name_length();
     std::uint64_t head;
@@ -410,7 +420,7 @@ class ExportReader {
         };
         head = __builtin_bswap64(head & keep(length));
         tail = __builtin_bswap64(tail & keep(length > 8 ? length - 8 : 0));
-        return {head, tail, e};
+        return {head, tail, &entry, place};
       }
     }
     char bytes[16] = {};
@@ -421,37 +431,36 @@ class ExportReader {
       head = __builtin_bswap64(head);
       tail = __builtin_bswap64(tail);
     }
-    return {head, tail, e};
+    return {head, tail, &entry, place};
   }
 
-  std::string_view NameOf(std::uint32_t e) const {
-    return std::string_view(names_).substr(entries_[e].name_offset(), entries_[e].name_length());
+  std::string_view NameOf(const Entry& entry) const {
+    return std::string_view(names_).substr(entry.name_offset(), entry.name_length());
   }
 
-  // The tree from entries_ and kids_, directories after the directories above them. The tree
-  // takes names_ over as its own.
+  // The tree from root_ and groups_, directories after the directories above them, each
+  // group read in a row. The tree takes names_ over as its own.
   DirTree BuildTree() {
-    const std::size_t n = entries_.size();
     // The root is named by the last component of the path it was scanned as.
-    const std::string root_name(RootNameOf(NameOf(0)));
+    const std::string root_name(RootNameOf(NameOf(root_)));
     const DirTree::NameAt root{names_.size(), static_cast<std::uint16_t>(root_name.size())};
     names_ += root_name;
     names_.push_back('\0');
     DirTree tree(std::move(names_));
-    tree.Reserve(n);
+    tree.Reserve(groups_.size() + 1);
     tree.AddRoot(root);
     // The directories in the tree's order, each with its entry.
-    std::vector<std::pair<DirTree::Index, std::uint32_t>> directories{{DirTree::kRoot, 0}};
+    std::vector<std::pair<DirTree::Index, const Entry*>> directories{{DirTree::kRoot, &root_}};
     for (std::size_t d = 0; d < directories.size(); ++d) {
-      const auto [dir, e] = directories[d];
-      const std::size_t first = entries_[e].first_kid();
-      const std::size_t end = first + entries_[e].kid_count();
+      const auto [dir, entry] = directories[d];
+      const std::size_t first = entry->first_kid();
+      const std::size_t end = first + entry->kid_count();
       for (std::size_t k = first; k < end; ++k) {
-        const Entry& child = entries_[kids_[k]];
+        const Entry& child = groups_[k];
         const bool directory = child.directory();
         const DirTree::Index index =
             tree.AddChild(dir, child.name(), directory, directory ? 0 : child.size());
-        if (directory) directories.emplace_back(index, kids_[k]);
+        if (directory) directories.emplace_back(index, &child);
       }
     }
     tree.SumTotals();
@@ -464,7 +473,7 @@ class ExportReader {
     std::string path;
     for (const Open& dir : open_) {
       if (!path.empty()) path += '/';
-      path += NameOf(dir.index);
+      path += NameOf(EntryOf(dir));
     }
     return " in the directory " + path;
   }
@@ -477,12 +486,13 @@ class ExportReader {
   SizeMode size_mode_;
   const std::string& file_;
   std::vector<Open> open_;
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> pending_;           // children of the open directories, by directory
-  std::vector<std::uint32_t> kids_;              // children of the directories ended, by directory
+  Entry root_{0, 0, true, 0};
+  std::vector<Entry> pending_;  // children of the open directories, by directory
+  std::vector<Entry> groups_;   // children of the directories ended, by directory
+  std::uint64_t entry_count_ = 0;
   std::vector<SortKey> keys_;                    // of the children of the directory ending
   JsonReader::FlatField flat_[kMostFlatFields];  // of the entry being read
-  std::string names_;                            // of entries_, each followed by a 0 byte
+  std::string names_;                            // of the entries, each followed by a 0 byte
   std::unordered_set<FileId, FileIdHash> counted_links_;
 };
 
