@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/platform_error.h"
@@ -120,6 +121,36 @@ TEST(ImportExportTest, EdgesOfTheFormat) {
       EXPECT_EQ(DescriptionText(imported.tree, 0), c.description) << c.name << ", " << piece;
     }
   }
+}
+
+// An export of many blocks, read from its file a block at a time on the reading thread, gives
+// the tree that the same text gives read whole.
+TEST(ImportExportTest, ALargeFileReadsAsItsText) {
+  std::string json = "[1,2,{},\n[{\"name\":\"/srv/big\",\"asize\":4096}";
+  for (int d = 0; d < 40; ++d) {
+    json += ",\n[{\"name\":\"dir " + std::to_string(d) + "\"}";
+    for (int f = 0; f < 400; ++f) {
+      // Names past 64 bytes, some with escapes; sizes of every length.
+      json += ",\n{\"name\":\"file " + std::to_string((f * 37) % 400) + std::string(60, 'x') +
+              (f % 50 == 0 ? "\\u00e9" : "") + "\",\"asize\":" +
+              std::to_string(static_cast<long long>(f) * 1'000'003 % 999'999'999) + "}";
+    }
+    json += "]";
+  }
+  json += "]]\n";
+  ASSERT_GT(json.size(), std::size_t{1} << 20);  // several of the reader's blocks
+  const std::string file = ::testing::TempDir() + "import_test_large.json";
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(json.data(), 1, json.size(), out), json.size());
+    std::fclose(out);
+  }
+  const WalkResult from_file = ImportExport(file, SizeMode::kApparent);
+  const WalkResult from_text = ImportExportText(json, SizeMode::kApparent, file, 1000);
+  std::remove(file.c_str());
+  EXPECT_EQ(from_file.tree.EntryCount(), 1u + 40 * 401);
+  EXPECT_EQ(DescriptionText(from_file.tree, 0), DescriptionText(from_text.tree, 0));
 }
 
 // A tree deeper than any path the kernel takes, and than the JSON parser's usual bound.
