@@ -91,8 +91,8 @@ class DirTree {
     // kOffsetLimit; its length, and the kind, above.
     static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 46;
 
-    Entry(std::int64_t size, NameAt name, std::uint8_t kind)
-        : size(size),
+    Entry(std::int64_t bytes, NameAt name, std::uint8_t kind)
+        : size(bytes),
           name_kind(name.offset | std::uint64_t{name.length} << 46 | std::uint64_t{kind} << 62) {}
     std::uint64_t name_offset() const { return name_kind & (kOffsetLimit - 1); }
     std::uint16_t name_length() const { return static_cast<std::uint16_t>(name_kind >> 46); }
