@@ -82,7 +82,7 @@ std::string_view RootNameOf(std::string_view path) {
 // The fields of an entry that the import uses.
 enum class Field { kName, kAsize, kDsize, kIno, kDev, kHlnkc, kOther };
 
-// Fields of an entry read at once: ncdu writes up to a dozen.
+// Fields of an entry read at once: ncdu writes at most 14 (with -e, and marks of errors).
 constexpr int kMostFlatFields = 16;
 
 Field FieldOf(std::string_view key) {
