@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -518,10 +520,23 @@ WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
   struct NoEcho : ByteSink {
     void Write(std::string_view) override {}
   } no_echo;
-  ReadAhead ahead(fd, file, kReadBlock, no_echo);
-  return ExportReader([&ahead] { return ahead.Next(); },
-                      S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, size_mode,
-                      file)
+  std::unique_ptr<ReadAhead> ahead;
+  std::unique_ptr<char[]> block;
+  try {
+    ahead = std::make_unique<ReadAhead>(fd, file, kReadBlock, no_echo);
+  } catch (const std::system_error&) {
+    block = std::make_unique_for_overwrite<char[]>(kReadBlock);  // no thread: read on this one
+  }
+  auto next_block = [&]() -> std::string_view {
+    if (ahead) return ahead->Next();
+    for (;;) {
+      const ssize_t n = ::read(fd, block.get(), kReadBlock);
+      if (n >= 0) return {block.get(), static_cast<std::size_t>(n)};
+      if (errno != EINTR) throw PlatformError::FromErrno(file, errno);
+    }
+  };
+  return ExportReader(next_block, S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0,
+                      size_mode, file)
       .Read();
 }
 
