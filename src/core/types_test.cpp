@@ -66,7 +66,9 @@ TEST(TreeModelTest, NodesAndNamesSurviveManyChunks) {
     ASSERT_EQ(n->Info.Name, name_of(i));
     ASSERT_EQ(n->Info.Size, i);
     ASSERT_EQ(n->Kind, i % 3 == 0 ? kDirectory : kFile);
-    if (i == kNodes - 1) EXPECT_EQ(n, tree.LastNode);
+    if (i == kNodes - 1) {
+      EXPECT_EQ(n, tree.LastNode);
+    }
   }
   EXPECT_EQ(i, kNodes);
   EXPECT_EQ(tree.NodeCount(), static_cast<std::size_t>(kNodes));
