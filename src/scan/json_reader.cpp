@@ -28,8 +28,6 @@ constexpr const char* kTooDeep =
                   "'");
 }
 
-bool IsSpace(int c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
 int HexValue(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -219,7 +217,7 @@ void JsonReader::ReadEscape(std::string& out) {
 
 bool JsonReader::AtEndOfScalar() {
   const int c = PeekByte();
-  return c < 0 || IsSpace(c) || c == ',' || c == ']' || c == '}';
+  return c < 0 || EndsScalar(static_cast<char>(c));
 }
 
 JsonReader::Number JsonReader::ReadNumberSlowly() {
@@ -361,17 +359,12 @@ class StringWindow {
     quotes_ = 0;
     stops_ = 0;
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i control_top = _mm_set1_epi8(0x1F);
     for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-      const auto q = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
-      // A control byte is one that min(v, 0x1F) leaves as it is: SSE2 has no unsigned compare.
-      const auto s = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-          _mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(_mm_min_epu8(v, control_top), v))));
-      quotes_ |= std::uint64_t{q} << (16 * i);
-      stops_ |= std::uint64_t{s} << (16 * i);
+      unsigned quotes;
+      unsigned stops;
+      json_reader_internal::StringBytes16(bytes + 16 * i, quotes, stops);
+      quotes_ |= std::uint64_t{quotes} << (16 * i);
+      stops_ |= std::uint64_t{stops} << (16 * i);
     }
 #else
     for (int i = 0; i < 64; ++i) {
@@ -412,22 +405,9 @@ int JsonReader::ReadFlatObject(FlatField* fields, int capacity) {
         field.type = Type::kString;
         field.text = std::string_view(text, static_cast<std::size_t>(text_end - text));
         p = text_end + 1;
-      } else if (static_cast<unsigned char>(*p - '1') < 9) {
-        std::int64_t value = 0;
-        if (end_ - p > kShortNumber) {
-          p = DecimalRunEnd(p, end_, kShortNumber, value);
-          if (p == nullptr) return -1;
-        } else {  // near the chunk's end: fewer digits than overflow
-          for (; p != end_ && static_cast<unsigned char>(*p - '0') < 10; ++p) {
-            value = value * 10 + (*p - '0');
-          }
-        }
+      } else if (const char* const digits_end = ShortWholeEnd(p, end_, field.value)) {
         field.type = Type::kNumber;
-        field.value = static_cast<std::uint64_t>(value);
-      } else if (*p == '0') {
-        field.type = Type::kNumber;
-        field.value = 0;
-        ++p;
+        p = digits_end;
       } else if (end_ - p >= 4 && std::memcmp(p, "true", 4) == 0) {
         field.type = Type::kBool;
         field.value = 1;

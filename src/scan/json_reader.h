@@ -1,9 +1,9 @@
 // A JSON reader that pulls one value at a time from input that comes in pieces, so that a
 // document of any size costs no more memory than its source holds besides what its caller
-// keeps. Nesting is tracked in
-// counters and a small stack of bytes, never on the call stack. The whole grammar is checked
-// (commas, colons, brackets, numbers, escapes, what may follow the document), but not that
-// strings are UTF-8: their bytes are handed over as they are, as a file's name may be any.
+// keeps. Nesting is tracked in counters and a small stack of bytes, never on the call stack.
+// The whole grammar is checked (commas, colons, brackets, numbers, escapes, what may follow
+// the document), but not that strings are UTF-8: their bytes are handed over as they are, as
+// a file's name may be any.
 #ifndef QUORBEL_SCAN_JSON_READER_H_
 #define QUORBEL_SCAN_JSON_READER_H_
 
@@ -22,6 +22,21 @@
 #include "reader/byte_runs.h"
 
 namespace quorbel {
+
+#if defined(__SSE2__)
+namespace json_reader_internal {
+// Bits of the sixteen bytes at `p`: in `quotes` the quotes, in `stops` the bytes a plain string
+// may not hold (backslashes and control bytes).
+inline void StringBytes16(const char* p, unsigned& quotes, unsigned& stops) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+  // A control byte is one that min(v, 0x1F) leaves as it is: SSE2 has no unsigned compare.
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  stops = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), control)));
+}
+}  // namespace json_reader_internal
+#endif
 
 /// Input that is no JSON, or nests deeper than JsonReader's limit; what() says what is wrong.
 class JsonError : public std::runtime_error {
@@ -147,19 +162,12 @@ class JsonReader {
   Number ReadNumber() {
     // Most numbers are short whole ones, right where the reader stands with the chunk going
     // on after them: read at once.
-    const char* p = next_;
-    if (end_ - p > kShortNumber && static_cast<unsigned char>(*p - '1') < 9) {
-      std::int64_t value;
-      const char* digits_end = DecimalRunEnd(p, end_, kShortNumber, value);
-      if (digits_end != nullptr && EndsScalar(*digits_end)) {
-        begun_ = true;
-        next_ = digits_end;
-        return {true, static_cast<std::uint64_t>(value)};
-      }
-    } else if (end_ - p > 1 && *p == '0' && EndsScalar(p[1])) {
+    std::uint64_t value;
+    const char* const digits_end = ShortWholeEnd(next_, end_, value);
+    if (digits_end != nullptr && digits_end != end_ && EndsScalar(*digits_end)) {
       begun_ = true;
-      next_ = p + 1;
-      return {true, 0};
+      next_ = digits_end;
+      return {true, value};
     }
     if (Peek() != Type::kNumber) FailStructure();
     return ReadNumberSlowly();
@@ -213,6 +221,27 @@ class JsonReader {
   static bool EndsScalar(char c) {
     return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\n' || c == '\r' || c == '\t';
   }
+  // The end of the whole number of at most kShortNumber digits at `p`, before `end`, with its
+  // value; null where there is none, or a longer one. A "0" ends at once: what follows it (a
+  // digit, a fraction) is for the caller to refuse.
+  static const char* ShortWholeEnd(const char* p, const char* end, std::uint64_t& value) {
+    if (p == end) return nullptr;
+    if (*p == '0') {
+      value = 0;
+      return p + 1;
+    }
+    if (static_cast<unsigned char>(*p - '1') >= 9) return nullptr;
+    std::int64_t digits;
+    if (end - p > kShortNumber) {
+      p = DecimalRunEnd(p, end, kShortNumber, digits);
+    } else {  // near the piece's end: fewer digits than overflow
+      for (digits = 0; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+        digits = digits * 10 + (*p - '0');
+      }
+    }
+    value = static_cast<std::uint64_t>(digits);
+    return p;
+  }
 
   bool Refill();
   bool NextElementSlowly();
@@ -235,17 +264,11 @@ class JsonReader {
   // byte or `end`. Sixteen bytes a step where there is SSE2: names are most of an export.
   static const char* PlainRunEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i control_top = _mm_set1_epi8(0x1F);
     for (; end - p >= 16; p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      // A control byte is one that min(v, 0x1F) leaves as it is: SSE2 has no unsigned compare.
-      const __m128i stop =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                       _mm_cmpeq_epi8(_mm_min_epu8(v, control_top), v));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-      if (mask != 0) return p + std::countr_zero(mask);
+      unsigned quotes;
+      unsigned stops;
+      json_reader_internal::StringBytes16(p, quotes, stops);
+      if ((quotes | stops) != 0) return p + std::countr_zero(quotes | stops);
     }
 #endif
     for (; p != end; ++p) {
