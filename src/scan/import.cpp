@@ -250,15 +250,16 @@ class ExportReader {
     bool in_order = true;
     if (count >= 2) {
       keys_.clear();
-      for (std::uint32_t k = 0; k < count; ++k) keys_.push_back(KeyOf(from[k], k));
-      // Ties (a name given twice, which no file system does) keep the export's order, so
-      // the order is total and a plain sort is as good as a stable one.
+      for (auto kid = from; kid != pending_.end(); ++kid) keys_.push_back(KeyOf(*kid));
+      // Ties (a name given twice, which no file system does) keep the export's order, that of
+      // the entries in pending_, so the order is total and a plain sort is as good as a
+      // stable one.
       const auto before = [this](const SortKey& a, const SortKey& b) {
         if (a.head != b.head) return a.head < b.head;
         if (a.tail != b.tail) return a.tail < b.tail;
         const std::string_view name_a = NameOf(*a.entry);
         const std::string_view name_b = NameOf(*b.entry);
-        return name_a < name_b || (name_a == name_b && a.place < b.place);
+        return name_a < name_b || (name_a == name_b && a.entry < b.entry);
       };
       // Some tools write each directory in order already.
       in_order = std::is_sorted(keys_.begin(), keys_.end(), before);
@@ -292,8 +293,7 @@ class ExportReader {
     } else {
       ReadFields(name_offset, fields, dev);
     }
-    const bool named = fields.named;
-    if (!named) Fail("an entry without a name" + In());
+    if (!fields.named) Fail("an entry without a name" + In());
     const std::string_view name = std::string_view(names_).substr(name_offset);
     // A name read at once holds no control byte; one read a field at a time may hold "\u0000".
     if (name.empty() || name.size() > UINT16_MAX ||
@@ -404,10 +404,9 @@ class ExportReader {
   struct SortKey {
     std::uint64_t head;
     std::uint64_t tail;
-    const Entry* entry;
-    std::uint32_t place;  // among its directory's children in the export
+    const Entry* entry;  // in pending_
   };
-  SortKey KeyOf(const Entry& entry, std::uint32_t place) const {
+  SortKey KeyOf(const Entry& entry) const {
     const char* const name = names_.data() + entry.name_offset();
     const std::size_t length = entry.name_length();
     std::uint64_t head;
@@ -422,7 +421,7 @@ class ExportReader {
         };
         head = __builtin_bswap64(head & keep(length));
         tail = __builtin_bswap64(tail & keep(length > 8 ? length - 8 : 0));
-        return {head, tail, &entry, place};
+        return {head, tail, &entry};
       }
     }
     char bytes[16] = {};
@@ -433,7 +432,7 @@ class ExportReader {
       head = __builtin_bswap64(head);
       tail = __builtin_bswap64(tail);
     }
-    return {head, tail, &entry, place};
+    return {head, tail, &entry};
   }
 
   std::string_view NameOf(const Entry& entry) const {
