@@ -53,7 +53,7 @@ void DirTree::RemoveChild(Index dir, Index child) {
   const Index end = d.first_child + d.child_count;
   std::move(entries_.begin() + child + 1, entries_.begin() + end, entries_.begin() + child);
   Entry& unused = entries_[end - 1];
-  unused.set_kind(kUnusedEntry);
+  unused.name.set_tag(kUnusedEntry);
   unused.child_count = 0;
   --d.child_count;
   --live_count_;
@@ -63,7 +63,7 @@ void DirTree::SumTotals() {
   // Children stand after their parents, so one backward pass sees every child's total first.
   for (std::size_t i = entries_.size(); i-- > 0;) {
     Entry& e = entries_[i];
-    if (e.kind() != kDirectoryEntry) continue;
+    if (e.name.tag() != kDirectoryEntry) continue;
     std::int64_t total = 0;
     for (Index c = e.first_child; c < e.first_child + e.child_count; ++c) {
       const std::int64_t size = entries_[c].size;

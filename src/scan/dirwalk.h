@@ -34,12 +34,12 @@ class DirTree {
 
   /// Entries in the tree, the root included.
   std::size_t EntryCount() const { return live_count_; }
-  bool IsDirectory(Index i) const { return entries_[i].kind() == kDirectoryEntry; }
+  bool IsDirectory(Index i) const { return entries_[i].name.tag() == kDirectoryEntry; }
   std::string_view Name(Index i) const {
-    return {names_.data() + entries_[i].name_offset(), entries_[i].name_length()};
+    return {names_.data() + entries_[i].name.offset(), entries_[i].name.length()};
   }
   /// The name as a C string, for calls that take one.
-  const char* CName(Index i) const { return names_.data() + entries_[i].name_offset(); }
+  const char* CName(Index i) const { return names_.data() + entries_[i].name.offset(); }
   /// A file's size; a directory's total once SumTotals has run (saturating at INT64_MAX).
   std::int64_t Size(Index i) const { return entries_[i].size; }
   Index FirstChild(Index dir) const { return entries_[dir].first_child; }
@@ -64,6 +64,23 @@ class DirTree {
     std::uint64_t offset;
     std::uint16_t length;
   };
+  /// A NameAt whose offset is below kOffsetLimit and a tag of two bits, in one word: the
+  /// entries of a tree, and of an import on its way to one, are held by the million.
+  class PackedName {
+   public:
+    static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 46;
+
+    PackedName(NameAt name, std::uint8_t tag)
+        : word_(name.offset | std::uint64_t{name.length} << 46 | std::uint64_t{tag} << 62) {}
+    std::uint64_t offset() const { return word_ & (kOffsetLimit - 1); }
+    std::uint16_t length() const { return static_cast<std::uint16_t>(word_ >> 46); }
+    NameAt name() const { return {offset(), length()}; }
+    std::uint8_t tag() const { return static_cast<std::uint8_t>(word_ >> 62); }
+    void set_tag(std::uint8_t tag) { word_ = (word_ << 2 >> 2) | std::uint64_t{tag} << 62; }
+
+   private:
+    std::uint64_t word_;
+  };
   Index AddRoot(NameAt name);
   // Inline: an import adds a million in a row.
   Index AddChild(Index dir, NameAt name, bool is_directory, std::int64_t size) {
@@ -87,20 +104,10 @@ class DirTree {
 
   // 24 bytes: a scan or an import holds millions.
   struct Entry {
-    // Where the name stands in names_, which holds each name followed by a 0 byte, below
-    // kOffsetLimit; its length, and the kind, above.
-    static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 46;
-
-    Entry(std::int64_t bytes, NameAt name, std::uint8_t kind)
-        : size(bytes),
-          name_kind(name.offset | std::uint64_t{name.length} << 46 | std::uint64_t{kind} << 62) {}
-    std::uint64_t name_offset() const { return name_kind & (kOffsetLimit - 1); }
-    std::uint16_t name_length() const { return static_cast<std::uint16_t>(name_kind >> 46); }
-    std::uint8_t kind() const { return static_cast<std::uint8_t>(name_kind >> 62); }
-    void set_kind(std::uint8_t k) { name_kind = (name_kind << 2 >> 2) | std::uint64_t{k} << 62; }
+    Entry(std::int64_t bytes, NameAt at, std::uint8_t kind) : size(bytes), name(at, kind) {}
 
     std::int64_t size;
-    std::uint64_t name_kind;
+    PackedName name;  // tagged with the kind
     Index first_child = 0;
     std::uint32_t child_count = 0;
   };
@@ -109,7 +116,7 @@ class DirTree {
   NameAt Store(std::string_view name);  // into names_
   Index Append(NameAt name, std::uint8_t kind, std::int64_t size) {
     if (entries_.size() >= kMostEntries) FailTooMany("Too many directory entries");
-    if (name.offset >= Entry::kOffsetLimit) FailTooMany("Too many bytes of names");
+    if (name.offset >= PackedName::kOffsetLimit) FailTooMany("Too many bytes of names");
     entries_.emplace_back(size, name, kind);
     ++live_count_;
     return static_cast<Index>(entries_.size() - 1);

@@ -33,18 +33,14 @@ namespace {
 // 16 bytes: a million of them are held at once beside the tree they become.
 class Entry {
  public:
-  // Where the name stands in ExportReader::names_ (which becomes the tree's), below
-  // kOffsetLimit; its length, and whether the entry is a directory, above.
-  static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 46;
+  // Its name is in ExportReader::names_, which becomes the tree's, tagged 1 for a directory.
+  Entry(DirTree::NameAt name, bool directory, std::int64_t size)
+      : name_(name, directory ? 1 : 0), value_(static_cast<std::uint64_t>(size)) {}
 
-  Entry(std::uint64_t name_offset, std::uint16_t name_length, bool directory, std::int64_t size)
-      : name_(name_offset | std::uint64_t{name_length} << 46 | std::uint64_t{directory} << 62),
-        value_(static_cast<std::uint64_t>(size)) {}
-
-  std::uint64_t name_offset() const { return name_ & (kOffsetLimit - 1); }
-  std::uint16_t name_length() const { return static_cast<std::uint16_t>(name_ >> 46); }
-  DirTree::NameAt name() const { return {name_offset(), name_length()}; }
-  bool directory() const { return (name_ >> 62) != 0; }
+  DirTree::NameAt name() const { return name_.name(); }
+  std::uint64_t name_offset() const { return name_.offset(); }
+  std::uint16_t name_length() const { return name_.length(); }
+  bool directory() const { return name_.tag() != 0; }
 
   std::int64_t size() const { return static_cast<std::int64_t>(value_); }  // a file's
   // A directory's children, once it has ended (it has no size of its own): groups_[first_kid(),
@@ -56,7 +52,7 @@ class Entry {
   }
 
  private:
-  std::uint64_t name_;
+  DirTree::PackedName name_;
   std::uint64_t value_;
 };
 static_assert(sizeof(Entry) == 16);
@@ -309,10 +305,10 @@ class ExportReader {
     if (!directory && (!fields.hard_linked || counted_links_.insert({dev, fields.ino}).second)) {
       size = SizeOf(size_mode_ == SizeMode::kApparent ? fields.asize : fields.dsize);
     }
-    if (name_offset >= Entry::kOffsetLimit) {
+    if (name_offset >= DirTree::PackedName::kOffsetLimit) {
       throw PlatformError(PlatformError::Kind::kMemory, file_, "Too many bytes of names");
     }
-    return Entry(name_offset, static_cast<std::uint16_t>(name.size()), directory, size);
+    return Entry({name_offset, static_cast<std::uint16_t>(name.size())}, directory, size);
   }
 
   // The fields of the entry's object that comes next, read one at a time.
@@ -487,7 +483,7 @@ class ExportReader {
   SizeMode size_mode_;
   const std::string& file_;
   std::vector<Open> open_;
-  Entry root_{0, 0, true, 0};
+  Entry root_{{0, 0}, true, 0};
   std::vector<Entry> pending_;  // children of the open directories, by directory
   std::vector<Entry> groups_;   // children of the directories ended, by directory
   std::uint64_t entry_count_ = 0;
