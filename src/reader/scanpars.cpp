@@ -147,52 +147,103 @@ void Scanner::ScanPlainName() {
   }
 }
 
-bool Scanner::TakePlainFile(std::string_view& name, std::int64_t& size) {
-  if (ClassOf(CurrentChar) != kBlank) return false;
-  const std::string_view text = input_.Buffered();
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = BlankRunEnd(begin, end);
+[[gnu::always_inline]] inline const char* Scanner::PlainFileEnd(const char* p, const char* end,
+                                                                std::string_view& name,
+                                                                std::int64_t& size) {
+  p = BlankRunEnd(p, end);
   const char* const name_at = p;
   p = IdentifierRunEnd(p, end);
-  if (p == name_at) return false;
+  if (p == name_at) return nullptr;
   name = {name_at, static_cast<std::size_t>(p - name_at)};
-  p = BlankRunEnd(p, end);
   size = -1;
-  if (p < end && *p == ',') {
-    p = BlankRunEnd(p + 1, end);
-    if (p == end || *p != '#') return false;
-    const char* const digits_at = ++p;
+  // The spacing that descriptions are written with, " , #" and " }", is compared a word at a
+  // time; any other takes the blank runs one by one.
+  if (end - p >= 4 && std::memcmp(p, " , #", 4) == 0) {
+    const char* const digits_at = p + 4;
+    std::int64_t value = 0;
     // No more than can be added unchecked: ScanNumber reports or checks the others.
+    p = DecimalRunEnd(digits_at, end, kDigitsSafe, value);
+    if (p == nullptr || p == digits_at) return nullptr;
+    size = value;
+    if (end - p >= 2 && std::memcmp(p, " }", 2) == 0) return p + 2;
+  }
+  p = BlankRunEnd(p, end);
+  if (size < 0 && p < end && *p == ',') {
+    p = BlankRunEnd(p + 1, end);
+    if (p == end || *p != '#') return nullptr;
+    const char* const digits_at = ++p;
     std::int64_t value = 0;
     p = DecimalRunEnd(p, end, kDigitsSafe, value);
-    if (p == nullptr || p == digits_at) return false;
+    if (p == nullptr || p == digits_at) return nullptr;
     size = value;
     p = BlankRunEnd(p, end);
   }
   // A line end, a quote or the buffer's end before the "}": the usual way, which knows them.
-  if (p == end || *p != '}') return false;
-  Take(static_cast<std::size_t>(p + 1 - begin));
-  CurrentChar = '}';
-  return true;
+  if (p == end || *p != '}') return nullptr;
+  return p + 1;
 }
 
-bool Scanner::TakeBraceToNextSign() {
+[[gnu::always_inline]] inline bool Scanner::TakeLineStart() {
   const std::string_view text = input_.Buffered();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  const char* p = BlankRunEnd(begin, end);
-  if (p < end && *p == '\r') ++p;
-  if (p == end || *p != '\n') return false;
-  const char* const line = ++p;
-  p = IndentationEnd(p, end);
-  if (p == end || (*p != '{' && *p != ']')) return false;
-  TokenKind = *p == '{' ? TTokenKind::lbracesym : TTokenKind::rbracketsym;
-  input_.Skip(static_cast<std::size_t>(p + 1 - begin));
-  ++Line;
-  Column = p + 1 - line;
+  const char* p = IndentationEnd(begin, end);
+  if (p == end) return false;
+  const auto c = static_cast<unsigned char>(*p);
+  const CharClass cls = ClassOf(c);
+  if (cls == kSign) {
+    TokenKind = kChars.sign[c];
+    ++p;
+  } else if (cls == kIdent) {
+    const char* const name_end = IdentifierRunEnd(p + 1, end);
+    if (name_end == end) return false;
+    TokenKind = TTokenKind::idsym;
+    TokenText.assign(p, static_cast<std::size_t>(name_end - p));
+    p = name_end;
+  } else {
+    return false;
+  }
+  // Nothing on the line before the token: Column counts from 0.
+  input_.Skip(static_cast<std::size_t>(p - begin));
+  Column = p - begin;
   NextChar();
   return true;
+}
+
+template <typename OnFile>
+bool Scanner::TakePlainFiles(OnFile&& on_file) {
+  bool taken = false;
+  while (ClassOf(CurrentChar) == kBlank) {
+    const std::string_view text = input_.Buffered();
+    const char* const begin = text.data();
+    std::string_view name;
+    std::int64_t size;
+    const char* const after = PlainFileEnd(begin, begin + text.size(), name, size);
+    if (after == nullptr) break;
+    // Before anything more is read: the name lies in the buffer.
+    on_file(name, size);
+    taken = true;
+    const char* const end = begin + text.size();
+    const char* p = after;
+    if (p < end && ClassOf(*p) == kBlank) p = BlankRunEnd(p, end);
+    if (p < end && *p == '\r') ++p;
+    if (p == end || *p != '\n') {
+      // The "}" as the look-ahead, and the token after it the usual way.
+      Take(static_cast<std::size_t>(after - begin));
+      CurrentChar = '}';
+      NextToken();
+      NextToken();
+      break;
+    }
+    // One entry a line, as descriptions are written: the line end, and the next token.
+    input_.Skip(static_cast<std::size_t>(p + 1 - begin));
+    CurrentChar = '\n';
+    ++Line;
+    Column = 0;
+    if (!TakeLineStart()) NextToken();
+    if (TokenKind != TTokenKind::lbracesym) break;
+  }
+  return taken;
 }
 
 void Scanner::ScanNumber() {
@@ -283,6 +334,7 @@ void Scanner::ReadQuotedName() {
 }
 
 void Scanner::NextToken() {
+  if (CurrentChar == '\n' && TakeLineStart()) return;
   for (;;) {
     const CharClass cls = ClassOf(CurrentChar);
     if (cls == kBlank) {
@@ -370,17 +422,12 @@ class Parser {
   }
 
   void ParseFile(TNode* parent) {
-    std::string_view name;
-    std::int64_t size = 0;
-    if (scan_.TakePlainFile(name, size)) {
+    const auto add = [this, parent](std::string_view name, std::int64_t size) {
       TNode* file = tree_.NewNode(kFile, name);
       ++parent->ChildCount;
       if (size >= 0) AddFileSize(parent, file, size);
-      if (scan_.TakeBraceToNextSign()) return;
-      scan_.NextToken();  // the "}" left as the look-ahead
-      Expect(TTokenKind::rbracesym);
-      return;
-    }
+    };
+    if (scan_.TakePlainFiles(add)) return;
     Expect(TTokenKind::lbracesym);
     TNode* file = tree_.NewNode(kFile, scan_.TokenText);
     ++parent->ChildCount;

@@ -64,18 +64,14 @@ class Scanner {
   /// reported (bkAbort) and throw DescriptionError.
   void NextToken();
 
-  /// With TokenKind "{": when the entry it opens is a plain file on the buffered rest of the
-  /// line ("{ name }" or "{ name , #digits }", blanks apart, at most 18 digits), takes it
-  /// through its "}" at once, which is left as CurrentChar for NextToken, and returns true with
-  /// `name` (valid until NextToken) and `size` (-1 when none). Else returns false having read
-  /// nothing, and the tokens take their usual way. Most lines of a large tree are such.
-  bool TakePlainFile(std::string_view& name, std::int64_t& size);
-  /// After TakePlainFile: when the "}" it left is followed, on the buffered text, by blanks,
-  /// one line end, blanks and a "{" or a "]", as in a description with one entry a line,
-  /// takes them all, reads the look-ahead after that sign and returns true with TokenKind
-  /// the sign's: where NextToken twice would have been. Else returns false having read
-  /// nothing.
-  bool TakeBraceToNextSign();
+  /// With TokenKind "{": takes the entries from here on that are plain files on the buffered
+  /// rest of their line ("{ name }" or "{ name , #digits }", blanks apart, at most 18 digits),
+  /// one after another while the token after one is a "{", and calls on_file(name, size) for
+  /// each: `name` valid during the call, `size` -1 when none. Returns false having read
+  /// nothing when the first is no such file; else true, standing at the token after the last
+  /// one taken, where NextToken would have left it. Most lines of a large tree are such.
+  template <typename OnFile>
+  bool TakePlainFiles(OnFile&& on_file);
 
   int CurrentChar = ' ';    // the look-ahead; 10 for a line end, 0 for the end
   std::int64_t Column = 0;  // characters read on the current line; 0 after a line end
@@ -112,6 +108,15 @@ class Scanner {
     NextCharSlow();
   }
   void NextCharSlow();
+  // The end of the plain file entry in [p, end), after the blank in CurrentChar that follows
+  // its "{": past its "}", with `name` and `size` (-1 when none) set; null when it is none.
+  static const char* PlainFileEnd(const char* p, const char* end, std::string_view& name,
+                                  std::int64_t& size);
+  // With CurrentChar a line end: when the buffered text holds the next line's indentation
+  // and then a sign, or a name of identifier characters that ends within it, takes them and
+  // the look-ahead after that token and returns true, as NextToken would. Else returns false
+  // having read nothing.
+  bool TakeLineStart();
   // Takes the next `n` bytes of the input's buffer, none of them a line end or a Ctrl-Z (as
   // identifier characters, blanks, digits and signs), as NextChar would one by one.
   void Take(std::size_t n);
