@@ -50,14 +50,16 @@ namespace {
 #ifdef QUORBEL_SMALL_BUFFERS
 // Fuzzing builds: chunk edges fall inside nearly every input.
 constexpr std::size_t kFirstNodeChunk = 3;
-constexpr std::size_t kLastNodeChunk = 3;
+constexpr std::size_t kLaterNodeChunk = 3;
 constexpr std::size_t kFirstNameChunk = 16;
-constexpr std::size_t kLastNameChunk = 16;
+constexpr std::size_t kLaterNameChunk = 16;
 #else
+// A small first chunk for the trees of a few nodes; every later one a huge page, as the pages
+// of chunks that grew by doubling would cost a large tree a thousand faults.
 constexpr std::size_t kFirstNodeChunk = 4096;
-constexpr std::size_t kLastNodeChunk = BigBlock::kHugePage / sizeof(TNode) - 1;
+constexpr std::size_t kLaterNodeChunk = BigBlock::kHugePage / sizeof(TNode) - 1;
 constexpr std::size_t kFirstNameChunk = 64 * 1024;
-constexpr std::size_t kLastNameChunk = BigBlock::kHugePage;
+constexpr std::size_t kLaterNameChunk = BigBlock::kHugePage;
 #endif
 }  // namespace
 
@@ -69,8 +71,7 @@ NameRef TreeModel::StoreName(std::string_view name) {
   }
   const std::size_t needed = NameRef::CountBytes(name.size()) + name.size();
   if (name_used_ + needed > name_chunk_size_) {
-    const std::size_t next =
-        name_chunks_.empty() ? kFirstNameChunk : std::min(2 * name_chunk_size_, kLastNameChunk);
+    const std::size_t next = name_chunks_.empty() ? kFirstNameChunk : kLaterNameChunk;
     const std::size_t size = std::max(next, needed);
     name_chunks_.emplace_back(size);
     name_base_ = name_chunks_.back().data();
@@ -84,8 +85,7 @@ NameRef TreeModel::StoreName(std::string_view name) {
 TNode* TreeModel::NewNodeSlow(std::uint8_t kind, std::string_view name) {
   if (used_in_chunk_ == nodes_in_chunk_) {
     TNode* const full_end = node_base_ + nodes_in_chunk_;  // its slot beyond the room
-    const std::size_t room =
-        node_chunks_.empty() ? kFirstNodeChunk : std::min(2 * nodes_in_chunk_, kLastNodeChunk);
+    const std::size_t room = node_chunks_.empty() ? kFirstNodeChunk : kLaterNodeChunk;
     std::size_t bytes = (room + 1) * sizeof(TNode);
     // A large chunk fills whole huge pages, which the system only gives to whole pages.
     if (bytes > BigBlock::kHugePage / 2) {
