@@ -89,7 +89,7 @@ class NameRef {
       dest[sizeof count] = static_cast<char>(kLongName);
       dest += sizeof count + 1;
     }
-    std::memcpy(dest, name.data(), name.size());
+    CopyName(dest, name.data(), name.size());
     return NameRef(dest);
   }
 
@@ -113,6 +113,26 @@ class NameRef {
 
  private:
   explicit NameRef(const char* bytes) : bytes_(bytes) {}
+
+  // memcpy, with the common lengths of names copied as two words that overlap, in place of
+  // a call: most nodes of a large tree are stored one after another.
+  static void CopyName(char* dest, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(dest, &head, 8);
+      std::memcpy(dest + size - 8, &tail, 8);
+    } else if (size > 16 && size <= 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, from, 16);
+      std::memcpy(words + 2, from + size - 16, 16);
+      std::memcpy(dest, words, 16);
+      std::memcpy(dest + size - 16, words + 2, 16);
+    } else {
+      std::memcpy(dest, from, size);
+    }
+  }
 
   const char* bytes_ = nullptr;
 };
@@ -165,7 +185,7 @@ class TreeModel {
   TreeModel& operator=(const TreeModel&) = delete;
 
   /// Appends a node of `kind` named `name` behind LastNode and makes it LastNode.
-  TNode* NewNode(std::uint8_t kind, std::string_view name) {
+  [[gnu::always_inline]] TNode* NewNode(std::uint8_t kind, std::string_view name) {
     // Nearly every node and name fits in the chunks at hand: placed here, without a call. A
     // name that fits is less than 4 GiB, as StoreName makes no chunk for a longer one.
     const std::size_t needed = NameRef::CountBytes(name.size()) + name.size();
@@ -210,8 +230,8 @@ class TreeModel {
     new (node + 1) TNode{{}, 0, tree_internal::kListEnd};
   }
 
-  // Chunks grow from small, for the trees of a few nodes, to the size of a huge page. Each
-  // has a slot beyond its room, for the end mark or the link to the next chunk.
+  // A small first chunk, then chunks of a huge page. Each has a slot beyond its room, for
+  // the end mark or the link to the next chunk.
   std::vector<BigBlock> node_chunks_;
   std::size_t nodes_in_chunk_ = 0;  // room of the last chunk
   std::size_t used_in_chunk_ = 0;

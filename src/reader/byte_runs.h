@@ -88,8 +88,8 @@ inline const char* BlankRunEnd(const char* p, const char* end) {
 /// Reads the run of decimal digits at `p`, up to `end`, into `value` and returns its end;
 /// null, with `value` unspecified, when it has more than `max_digits` (at most 18) digits.
 /// Eight digits a step on a little-endian processor: a size has up to a dozen.
-inline const char* DecimalRunEnd(const char* p, const char* end, int max_digits,
-                                 std::int64_t& value) {
+[[gnu::always_inline]] inline const char* DecimalRunEnd(const char* p, const char* end,
+                                                        int max_digits, std::int64_t& value) {
   value = 0;
   int digits = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -97,23 +97,41 @@ inline const char* DecimalRunEnd(const char* p, const char* end, int max_digits,
     constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
     static constexpr std::int64_t kPowers[9] = {1,      10,      100,      1000,     10000,
                                                 100000, 1000000, 10000000, 100000000};
-    while (end - p >= 8) {
-      std::uint64_t eight;
+    // A byte is a digit when it and the byte six above it are both 0x3_; a carry out of a
+    // byte above 0xF9 only reaches bytes after that one, which is no digit itself.
+    const auto non_digits = [](std::uint64_t eight) {
+      return ((eight & kHighNibbles) ^ kThrees) |
+             (((eight + 0x0606060606060606ULL) & kHighNibbles) ^ kThrees);
+    };
+    // The value of the first n (1 to 8) digits of `eight`: moved to the top, zeros below them
+    // standing for leading zeros; then pairs, fours and eights of digits joined by
+    // multiplication.
+    const auto value_of = [](std::uint64_t eight, int n) {
+      std::uint64_t v = (eight & 0x0F0F0F0F0F0F0F0FULL) << (8 * (8 - n));
+      v = (v * (1 + (10 << 8))) >> 8 & 0x00FF00FF00FF00FFULL;
+      v = (v * (1 + (100 << 16))) >> 16 & 0x0000FFFF0000FFFFULL;
+      return static_cast<std::int64_t>((v * (1 + (10000ULL << 32))) >> 32);
+    };
+    std::uint64_t eight;
+    if (end - p >= 8) {
+      // Most numbers have fewer than eight digits: one step, nothing to add to.
       std::memcpy(&eight, p, sizeof eight);
-      // A byte is a digit when it and the byte six above it are both 0x3_; a carry out of a
-      // byte above 0xF9 only reaches bytes after that one, which is no digit itself.
-      const std::uint64_t other = ((eight & kHighNibbles) ^ kThrees) |
-                                  (((eight + 0x0606060606060606ULL) & kHighNibbles) ^ kThrees);
+      const std::uint64_t other = non_digits(eight);
+      if (other != 0) {
+        const int n = std::countr_zero(other) / 8;
+        if (n == 0) return p;
+        if (n > max_digits) return nullptr;
+        value = value_of(eight, n);
+        return p + n;
+      }
+    }
+    while (end - p >= 8) {
+      std::memcpy(&eight, p, sizeof eight);
+      const std::uint64_t other = non_digits(eight);
       const int n = other == 0 ? 8 : std::countr_zero(other) / 8;
       if (digits + n > max_digits) return nullptr;
       if (n > 0) {
-        // The n digits moved to the top, zeros below them standing for leading zeros; then
-        // pairs, fours and eights of digits joined by multiplication.
-        std::uint64_t v = (eight & 0x0F0F0F0F0F0F0F0FULL) << (8 * (8 - n));
-        v = (v * (1 + (10 << 8))) >> 8 & 0x00FF00FF00FF00FFULL;
-        v = (v * (1 + (100 << 16))) >> 16 & 0x0000FFFF0000FFFFULL;
-        v = (v * (1 + (10000ULL << 32))) >> 32;
-        value = value * kPowers[n] + static_cast<std::int64_t>(v);
+        value = value * kPowers[n] + value_of(eight, n);
         digits += n;
         p += n;
       }

@@ -210,6 +210,23 @@ void Scanner::ScanPlainName() {
   return true;
 }
 
+bool Scanner::TakeOpeningBracket() {
+  const std::string_view text = input_.Buffered();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  if (ClassOf(CurrentChar) != kBlank) return false;
+  const char* p = BlankRunEnd(begin, end);
+  if (p == end || *p != '[') return false;
+  if (++p < end && *p == '\r') ++p;
+  if (p >= end || *p != '\n') return false;
+  input_.Skip(static_cast<std::size_t>(p + 1 - begin));
+  CurrentChar = '\n';
+  ++Line;
+  Column = 0;
+  if (!TakeLineStart()) NextToken();
+  return true;
+}
+
 template <typename OnFile>
 bool Scanner::TakePlainFiles(OnFile&& on_file) {
   bool taken = false;
@@ -407,8 +424,10 @@ class Parser {
         case TTokenKind::idsym: {
           TNode* sub = tree_.NewNode(kDirectory, scan_.TokenText);
           ++dir->ChildCount;
-          Expect(TTokenKind::idsym);
-          Expect(TTokenKind::lbracketsym);
+          if (!scan_.TakeOpeningBracket()) {
+            Expect(TTokenKind::idsym);
+            Expect(TTokenKind::lbracketsym);
+          }
           open.push_back(sub);
           break;
         }

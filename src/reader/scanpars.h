@@ -73,6 +73,12 @@ class Scanner {
   template <typename OnFile>
   bool TakePlainFiles(OnFile&& on_file);
 
+  /// With TokenKind a name: when it is followed, on the buffered text, by blanks, a "[" and
+  /// a line end, as a directory's first line is written, takes them and the next token and
+  /// returns true: where NextToken twice would have been. Else returns false having read
+  /// nothing.
+  bool TakeOpeningBracket();
+
   int CurrentChar = ' ';    // the look-ahead; 10 for a line end, 0 for the end
   std::int64_t Column = 0;  // characters read on the current line; 0 after a line end
   std::int64_t Line = 1;
