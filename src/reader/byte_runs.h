@@ -22,10 +22,11 @@ namespace byte_runs_internal {
 // Bit i set: byte i of the sixteen at `p` is no letter, digit, "." or "_".
 inline unsigned NonIdentifierMask(const char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Unsigned x - low <= span, as min(x - low, span) == x - low: SSE2 has no unsigned compare.
-  const auto within = [](__m128i x, char low, char span) {
-    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(low));
-    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(span)), d);
+  // low <= x <= low + span, compared as signed bytes once low is moved to -128: SSE2 has no
+  // unsigned compare, and the move keeps every other byte outside the range.
+  const auto within = [](__m128i x, int low, int span) {
+    const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(-128 - low)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + span + 1)));
   };
   // A letter of either case is one in a..z once bit 5 is set, which makes no other byte one.
   const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
@@ -123,6 +124,19 @@ inline const char* BlankRunEnd(const char* p, const char* end) {
         if (n > max_digits) return nullptr;
         value = value_of(eight, n);
         return p + n;
+      }
+    }
+    if (end - p >= 16 && max_digits >= 16) {
+      // Eight digits and fewer than eight more, as most large sizes: two steps, no loop.
+      std::uint64_t next;
+      std::memcpy(&next, p + 8, sizeof next);
+      const std::uint64_t other = non_digits(next);
+      if (other != 0) {
+        const int n = std::countr_zero(other) / 8;
+        // Without a ninth digit, `next` adds nothing.
+        const std::int64_t low = n > 0 ? value_of(next, n) : 0;
+        value = value_of(eight, 8) * kPowers[n] + low;
+        return p + 8 + n;
       }
     }
     while (end - p >= 8) {
