@@ -211,10 +211,10 @@ void Scanner::ScanPlainName() {
 }
 
 bool Scanner::TakeOpeningBracket() {
+  if (ClassOf(CurrentChar) != kBlank) return false;
   const std::string_view text = input_.Buffered();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  if (ClassOf(CurrentChar) != kBlank) return false;
   const char* p = BlankRunEnd(begin, end);
   if (p == end || *p != '[') return false;
   if (++p < end && *p == '\r') ++p;
@@ -233,14 +233,14 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
   while (ClassOf(CurrentChar) == kBlank) {
     const std::string_view text = input_.Buffered();
     const char* const begin = text.data();
+    const char* const end = begin + text.size();
     std::string_view name;
     std::int64_t size;
-    const char* const after = PlainFileEnd(begin, begin + text.size(), name, size);
+    const char* const after = PlainFileEnd(begin, end, name, size);
     if (after == nullptr) break;
     // Before anything more is read: the name lies in the buffer.
     on_file(name, size);
     taken = true;
-    const char* const end = begin + text.size();
     const char* p = after;
     if (p < end && ClassOf(*p) == kBlank) p = BlankRunEnd(p, end);
     if (p < end && *p == '\r') ++p;

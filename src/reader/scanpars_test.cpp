@@ -273,6 +273,61 @@ TEST(ParseDescriptionTest, LineEndStylesGiveTheSamePositions) {
   }
 }
 
+// One entry a line, as descriptions are written, is read lines at a time; a fault in such a
+// line, or right after one, is reported where the token by token reading would report it, and
+// a valid text gives its tree, whatever the line ends.
+TEST(ParseDescriptionTest, OneEntryALineReadsAsTokenByToken) {
+  const std::string valid =
+      "r [\n  { a , #1 }\n  { b }\n  d [\n    { c , #22 }\n  ]\n  e [\n  ]\n  {\tf ,#3}\n]\n;";
+  const std::vector<Row> rows = {{kDirectory, "r", 5, 26}, {kFile, "a", 0, 1},
+                                 {kFile, "b", 0, 0},       {kDirectory, "d", 1, 22},
+                                 {kFile, "c", 0, 22},      {kDirectory, "e", 0, 0},
+                                 {kFile, "f", 0, 3}};
+  const struct {
+    const char* text;
+    const char* line1;
+    const char* line2;
+  } faults[] = {
+      {"r [\n  { a , #1 }\n  { b , #x }\n]\n;", "Scanning error, position  10 of line    3",
+       "Number expected after '#'"},
+      {"r [\n  { a , #1 }\n  { b , #99999999999999999999 }\n]\n;",
+       "Scanning error, position  28 of line    3", "Number too large."},
+      {"r [\n  { a , #1 }\n  $b\n]\n;", "Scanning error, position   3 of line    3",
+       "Token can not start with this."},
+      {"r [\n  { a , #1 }\n  { \"b , #1 }\n]\n;", "Scanning error, position   0 of line    4",
+       "Name not closed by '\"' on its line."},
+      {"r [\n  { a , #1 }\n  { b , #1 }x\n]\n;",
+       "Error against context free grammar, position 0 of line 5", "\"[\" expected"},
+      {"r [\n  { a , #1 }\n  d\n  { b }\n]\n;",
+       "Error against context free grammar, position 4 of line 4", "\"[\" expected"},
+      {"r [\n  { a , #1 }\n  { b , #1\n  { c }\n]\n;",
+       "Error against context free grammar, position 4 of line 4", "\"}\" expected"},
+      {"r [\n  d [ { a } ]\n  e [\n    { b , #2 }\n  ]\n  ] ]\n;",
+       "Error against context free grammar, position 0 of line 7", "\";\" expected"},
+  };
+  const auto with_line_ends = [](std::string text, const std::string& eol) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos;
+         at = text.find('\n', at + eol.size())) {
+      text.replace(at, 1, eol);
+    }
+    return text;
+  };
+  for (const std::string eol : {"\n", "\r\n", "\r"}) {
+    TreeModel tree;
+    const ParseResult r = Parse(with_line_ends(valid, eol), tree);
+    ASSERT_TRUE(r.ok) << eol.size();
+    EXPECT_EQ(Rows(tree), rows) << eol.size();
+    EXPECT_EQ(r.echo, with_line_ends(valid, "\r\n"));
+    for (const auto& f : faults) {
+      TreeModel faulty;
+      const ParseResult e = Parse(with_line_ends(f.text, eol), faulty);
+      ASSERT_EQ(e.reports.size(), 1u) << f.text;
+      EXPECT_EQ(e.reports[0].Line1, f.line1) << f.text << " " << eol.size();
+      EXPECT_EQ(e.reports[0].Line2, f.line2) << f.text << " " << eol.size();
+    }
+  }
+}
+
 // Files are read in blocks, a large one on a second thread that also echoes; line ends, names
 // and numbers that straddle a block boundary must be read and echoed like any other.
 TEST(ParseDescriptionTest, ReadsAndEchoesAcrossBlockBoundaries) {
