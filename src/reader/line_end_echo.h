@@ -15,8 +15,12 @@ namespace quorbel {
 
 class LineEndEcho final : public ByteSink {
  public:
+  /// How many raw bytes a step of the echo looks at: the widest the processor has, or,
+  /// for tests of the narrower ways, fewer.
+  enum class Steps { kWidest, kSixteen, kOne };
+
   /// `out` must outlive the echo.
-  explicit LineEndEcho(TextWriter& out);
+  explicit LineEndEcho(TextWriter& out, Steps steps = Steps::kWidest);
 
   /// Echoes the next raw bytes of the text.
   void Write(std::string_view raw) override;
@@ -24,15 +28,11 @@ class LineEndEcho final : public ByteSink {
  private:
   // The raw bytes echoed at a time: each takes at most two bytes of the staging area.
   static constexpr std::size_t kPiece = 16 * 1024;
-  // Room beyond twice a piece, for the sixteen-byte stores that run past the last byte.
-  static constexpr std::size_t kSlack = 48;
-
-  // Echoes the raw bytes from `p` up to `stop` at `staged_end`, which it moves on; `end` is
-  // the end of the raw bytes at hand, where a CR just before `stop` looks for its LF. Returns
-  // where it stopped: `stop`, or one past it when that took an LF.
-  const char* EchoPiece(const char* p, const char* stop, const char* end, char*& staged_end);
+  // Room beyond twice a piece, for the stores of a step that run past its last byte.
+  static constexpr std::size_t kSlack = 128;
 
   TextWriter& out_;
+  Steps steps_;
   std::unique_ptr<char[]> staged_;  // 2 * kPiece + kSlack bytes
   bool after_cr_ = false;           // the last byte echoed was a CR: an LF next is its line end's
 };

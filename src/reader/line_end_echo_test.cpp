@@ -23,11 +23,14 @@ std::string EchoByByte(const std::string& raw) {
   return echo;
 }
 
-std::string EchoInPieces(const std::string& raw, std::size_t piece) {
+constexpr LineEndEcho::Steps kEverySteps[] = {
+    LineEndEcho::Steps::kWidest, LineEndEcho::Steps::kSixteen, LineEndEcho::Steps::kOne};
+
+std::string EchoInPieces(const std::string& raw, std::size_t piece, LineEndEcho::Steps steps) {
   std::string echo;
   {
     TextWriter out(&echo);
-    LineEndEcho line_ends(out);
+    LineEndEcho line_ends(out, steps);
     for (std::size_t at = 0; at < raw.size(); at += piece) line_ends.Write(raw.substr(at, piece));
     out.Close();
   }
@@ -39,16 +42,19 @@ std::string EchoInPieces(const std::string& raw, std::size_t piece) {
 TEST(LineEndEchoTest, EveryLineEndBecomesCrLfWhateverThePieces) {
   const std::string ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\r", "\n\r", "\r\n\r\n", "\r\r\n"};
   for (const std::string& line_end : ends) {
-    for (std::size_t at = 0; at < 40; ++at) {
-      std::string raw(60, 'x');
+    for (std::size_t at = 0; at < 70; ++at) {
+      std::string raw(100, 'x');
       for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>('a' + i % 26);
       raw.insert(at, line_end);
       raw.insert(std::min(raw.size(), at + 17), line_end);  // and one a step later
       const std::string expected = EchoByByte(raw);
-      for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{16},
-                                std::size_t{17}, std::size_t{31}, raw.size()}) {
-        EXPECT_EQ(EchoInPieces(raw, piece), expected)
-            << "line end " << line_end.size() << " at " << at << " pieces " << piece;
+      for (const LineEndEcho::Steps steps : kEverySteps) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{16},
+                                  std::size_t{17}, std::size_t{31}, raw.size()}) {
+          EXPECT_EQ(EchoInPieces(raw, piece, steps), expected)
+              << "line end " << line_end.size() << " at " << at << " pieces " << piece << " steps "
+              << static_cast<int>(steps);
+        }
       }
     }
   }
@@ -66,8 +72,11 @@ TEST(LineEndEchoTest, LargeTextsEchoAsTheirBytes) {
   const std::string* const texts[] = {&mixed, &all_ends};
   for (const std::string* raw : texts) {
     const std::string expected = EchoByByte(*raw);
-    for (std::size_t piece : {std::size_t{4099}, std::size_t{65536}, raw->size()}) {
-      EXPECT_EQ(EchoInPieces(*raw, piece), expected) << piece;
+    for (const LineEndEcho::Steps steps : kEverySteps) {
+      for (std::size_t piece : {std::size_t{4099}, std::size_t{65536}, raw->size()}) {
+        EXPECT_EQ(EchoInPieces(*raw, piece, steps), expected)
+            << piece << " steps " << static_cast<int>(steps);
+      }
     }
   }
 }
