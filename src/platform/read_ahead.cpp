@@ -14,7 +14,7 @@ ReadAhead::ReadAhead(int fd, std::string name, std::size_t block, ByteSink& sink
       name_(std::move(name)),
       block_(block),
       sink_(sink),
-      data_(kSlots * block) {
+      data_(std::make_unique_for_overwrite<char[]>(kSlots * block)) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -35,7 +35,7 @@ std::string_view ReadAhead::Next() {
   if (sink_failure_) std::rethrow_exception(sink_failure_);
   if (read_ > taken_) {
     const std::uint64_t b = taken_++;
-    return {data_.data() + b % kSlots * block_, sizes_[b % kSlots]};
+    return {data_.get() + b % kSlots * block_, sizes_[b % kSlots]};
   }
   // A block that could not be read is the reader's failure once it wants that block.
   if (read_failure_) std::rethrow_exception(read_failure_);
@@ -62,7 +62,7 @@ void ReadAhead::Run() {
   const auto pass = [&](std::uint64_t b, std::size_t size) {
     lock.unlock();
     try {
-      sink_.Write({data_.data() + b % kSlots * block_, size});
+      sink_.Write({data_.get() + b % kSlots * block_, size});
     } catch (...) {
       lock.lock();
       sink_failure_ = std::current_exception();
@@ -88,7 +88,7 @@ void ReadAhead::Run() {
       lock.unlock();
       ssize_t n;
       do {
-        n = ::read(fd_, data_.data() + b % kSlots * block_, block_);
+        n = ::read(fd_, data_.get() + b % kSlots * block_, block_);
       } while (n < 0 && errno == EINTR);
       const int error = errno;
       lock.lock();

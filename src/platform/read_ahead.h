@@ -9,12 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
-
-#include "platform/big_block.h"
 
 namespace quorbel {
 
@@ -48,9 +47,7 @@ class ReadAhead {
   void Finish(std::size_t used);
 
  private:
-  // Eight blocks of 256 KiB make one huge page: the thread's first read faults one page in,
-  // not 256, and the sink may fall a few blocks behind without holding up the reader.
-  static constexpr std::size_t kSlots = 8;
+  static constexpr std::size_t kSlots = 4;
 
   void Run();
 
@@ -58,7 +55,7 @@ class ReadAhead {
   const std::string name_;
   const std::size_t block_;
   ByteSink& sink_;
-  BigBlock data_;  // kSlots blocks; block i in slot i % kSlots
+  std::unique_ptr<char[]> data_;  // kSlots blocks; block i in slot i % kSlots
 
   std::mutex mutex_;
   std::condition_variable changed_;
