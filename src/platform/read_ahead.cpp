@@ -15,7 +15,30 @@ ReadAhead::ReadAhead(int fd, std::string name, std::size_t block, ByteSink& sink
       block_(block),
       sink_(sink),
       data_(std::make_unique_for_overwrite<char[]>(kSlots * block)) {
+  // The first block is read here, while no thread shares the state: the reader can start on
+  // it at once instead of waiting for the thread to start and read it.
+  int error = 0;
+  Recorded(0, ReadBlock(0, error), error);
   thread_ = std::thread([this] { Run(); });
+}
+
+ssize_t ReadAhead::ReadBlock(std::uint64_t b, int& error) {
+  ssize_t n;
+  do {
+    n = ::read(fd_, data_.get() + b % kSlots * block_, block_);
+  } while (n < 0 && errno == EINTR);
+  error = errno;
+  return n;
+}
+
+void ReadAhead::Recorded(std::uint64_t b, ssize_t n, int error) {
+  if (n > 0) {
+    sizes_[b % kSlots] = static_cast<std::size_t>(n);
+    ++read_;
+  } else {
+    at_end_ = true;
+    if (n < 0) read_failure_ = std::make_exception_ptr(PlatformError::FromErrno(name_, error));
+  }
 }
 
 ReadAhead::~ReadAhead() {
@@ -86,19 +109,10 @@ void ReadAhead::Run() {
     if (can_read()) {
       const std::uint64_t b = read_;
       lock.unlock();
-      ssize_t n;
-      do {
-        n = ::read(fd_, data_.get() + b % kSlots * block_, block_);
-      } while (n < 0 && errno == EINTR);
-      const int error = errno;
+      int error = 0;
+      const ssize_t n = ReadBlock(b, error);
       lock.lock();
-      if (n > 0) {
-        sizes_[b % kSlots] = static_cast<std::size_t>(n);
-        ++read_;
-      } else {
-        at_end_ = true;
-        if (n < 0) read_failure_ = std::make_exception_ptr(PlatformError::FromErrno(name_, error));
-      }
+      Recorded(b, n, error);
       changed_.notify_all();
       continue;
     }

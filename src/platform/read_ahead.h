@@ -5,6 +5,8 @@
 #ifndef QUORBEL_PLATFORM_READ_AHEAD_H_
 #define QUORBEL_PLATFORM_READ_AHEAD_H_
 
+#include <sys/types.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +52,11 @@ class ReadAhead {
   static constexpr std::size_t kSlots = 4;
 
   void Run();
+  // Reads block `b` into its slot: the count read, or -1 with `error` set.
+  ssize_t ReadBlock(std::uint64_t b, int& error);
+  // Records what ReadBlock(b) gave: the block's size, or the file's end or failure. With
+  // mutex_ held, or before the thread starts.
+  void Recorded(std::uint64_t b, ssize_t n, int error);
 
   const int fd_;
   const std::string name_;
