@@ -229,38 +229,67 @@ bool Scanner::TakeOpeningBracket() {
 
 template <typename OnFile>
 bool Scanner::TakePlainFiles(OnFile&& on_file) {
+  if (ClassOf(CurrentChar) != kBlank) return false;
+  const std::string_view text = input_.Buffered();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  // Where the entries taken have brought the reading, kept here until the loop ends: just
+  // past the blank after an entry's "{", on the line that starts at `line` (null: the line
+  // the reading was on), `lines` line ends on.
+  const char* p = begin;
+  const char* line = nullptr;
+  std::int64_t lines = 0;
+  const auto column = [&](const char* at) {
+    return line != nullptr ? at - line : Column + (at - begin);
+  };
   bool taken = false;
-  while (ClassOf(CurrentChar) == kBlank) {
-    const std::string_view text = input_.Buffered();
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
+  for (;;) {
     std::string_view name;
     std::int64_t size;
-    const char* const after = PlainFileEnd(begin, end, name, size);
-    if (after == nullptr) break;
+    const char* const after = PlainFileEnd(p, end, name, size);
+    if (after == nullptr) {
+      // Left to the usual way from the blank after its "{", where the reading stands.
+      if (taken) {
+        input_.Skip(static_cast<std::size_t>(p - begin));
+        Column = column(p);
+        Line += lines;
+        CurrentChar = static_cast<unsigned char>(p[-1]);
+        TokenKind = TTokenKind::lbracesym;
+      }
+      return taken;
+    }
     // Before anything more is read: the name lies in the buffer.
     on_file(name, size);
     taken = true;
-    const char* p = after;
-    if (p < end && ClassOf(*p) == kBlank) p = BlankRunEnd(p, end);
-    if (p < end && *p == '\r') ++p;
-    if (p == end || *p != '\n') {
+    const char* q = after;
+    if (q < end && ClassOf(*q) == kBlank) q = BlankRunEnd(q, end);
+    if (q < end && *q == '\r') ++q;
+    if (q == end || *q != '\n') {
       // The "}" as the look-ahead, and the token after it the usual way.
-      Take(static_cast<std::size_t>(after - begin));
+      input_.Skip(static_cast<std::size_t>(after - begin));
+      Column = column(after);
+      Line += lines;
       CurrentChar = '}';
       NextToken();
       NextToken();
-      break;
+      return true;
     }
-    // One entry a line, as descriptions are written: the line end, and the next token.
-    input_.Skip(static_cast<std::size_t>(p + 1 - begin));
-    CurrentChar = '\n';
-    ++Line;
-    Column = 0;
-    if (!TakeLineStart()) NextToken();
-    if (TokenKind != TTokenKind::lbracesym) break;
+    // One entry a line, as descriptions are written: the next one, its "{" and the blank
+    // after it, is taken here; any other line start the usual way.
+    const char* const next_line = q + 1;
+    q = IndentationEnd(next_line, end);
+    if (end - q < 2 || *q != '{' || ClassOf(q[1]) != kBlank) {
+      input_.Skip(static_cast<std::size_t>(next_line - begin));
+      Line += lines + 1;
+      Column = 0;
+      CurrentChar = '\n';
+      if (!TakeLineStart()) NextToken();
+      return true;
+    }
+    line = next_line;
+    ++lines;
+    p = q + 2;
   }
-  return taken;
 }
 
 void Scanner::ScanNumber() {
