@@ -171,6 +171,18 @@ inline const char* IndentationEnd(const char* p, const char* end) {
 #endif
 }
 
+/// Whether the `n` bytes at `p` (n at most 16, with 16 bytes readable there) are all blanks
+/// or tabs.
+inline bool BlankRunOf(const char* p, std::ptrdiff_t n) {
+  using namespace byte_runs_internal;
+#if defined(__SSE2__)
+  const unsigned wanted = (1u << n) - 1;
+  return (NonBlankMask(p) & wanted) == 0;
+#else
+  return BlankRunEnd(p, p + n) == p + n;
+#endif
+}
+
 }  // namespace quorbel
 
 #endif  // QUORBEL_READER_BYTE_RUNS_H_

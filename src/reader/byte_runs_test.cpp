@@ -30,6 +30,20 @@ TEST(ByteRunsTest, RunsEndAtTheFirstByteOutsideTheirClass) {
   }
 }
 
+// An indentation of up to sixteen bytes told at once: every byte at every place of it.
+TEST(ByteRunsTest, BlankRunsOfAGivenLength) {
+  for (int c = 0; c < 256; ++c) {
+    for (std::ptrdiff_t n = 0; n <= 16; ++n) {
+      for (std::ptrdiff_t at = 0; at < 16; ++at) {
+        std::string text(16, at % 2 ? ' ' : '\t');
+        text[static_cast<std::size_t>(at)] = static_cast<char>(c);
+        const bool blank = c == ' ' || c == '\t' || at >= n;
+        EXPECT_EQ(BlankRunOf(text.data(), n), blank) << c << " " << n << " " << at;
+      }
+    }
+  }
+}
+
 // Runs of every length up to past the limit, each ended by every byte that is no digit, at
 // every offset of the eight-byte steps and the byte-by-byte tail.
 TEST(ByteRunsTest, DecimalRunsReadTheirValueUpToTheirLimit) {

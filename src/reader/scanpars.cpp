@@ -243,6 +243,7 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
     return line != nullptr ? at - line : Column + (at - begin);
   };
   bool taken = false;
+  std::ptrdiff_t indent = 17;  // of the last line taken here; none yet
   for (;;) {
     std::string_view name;
     std::int64_t size;
@@ -277,6 +278,15 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
     // One entry a line, as descriptions are written: the next one, its "{" and the blank
     // after it, is taken here; any other line start the usual way.
     const char* const next_line = q + 1;
+    // Siblings share their indentation: where the last line's "{" stood is looked at first,
+    // so that finding the next entry need not wait for the scan of its indentation.
+    if (end - next_line >= 18 && indent <= 16 && next_line[indent] == '{' &&
+        ClassOf(next_line[indent + 1]) == kBlank && BlankRunOf(next_line, indent)) {
+      line = next_line;
+      ++lines;
+      p = next_line + indent + 2;
+      continue;
+    }
     q = IndentationEnd(next_line, end);
     if (end - q < 2 || *q != '{' || ClassOf(q[1]) != kBlank) {
       input_.Skip(static_cast<std::size_t>(next_line - begin));
@@ -286,6 +296,7 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
       if (!TakeLineStart()) NextToken();
       return true;
     }
+    indent = q - next_line;
     line = next_line;
     ++lines;
     p = q + 2;
