@@ -242,6 +242,14 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
   const auto column = [&](const char* at) {
     return line != nullptr ? at - line : Column + (at - begin);
   };
+  // The reading, told where it stands: at the "{" of the entry at `p`, its blank read.
+  const auto stand_at_entry = [&] {
+    input_.Skip(static_cast<std::size_t>(p - begin));
+    Column = column(p);
+    Line += lines;
+    CurrentChar = static_cast<unsigned char>(p[-1]);
+    TokenKind = TTokenKind::lbracesym;
+  };
   bool taken = false;
   std::ptrdiff_t indent = 17;  // of the last line taken here; none yet
   for (;;) {
@@ -249,18 +257,18 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
     std::int64_t size;
     const char* const after = PlainFileEnd(p, end, name, size);
     if (after == nullptr) {
-      // Left to the usual way from the blank after its "{", where the reading stands.
-      if (taken) {
-        input_.Skip(static_cast<std::size_t>(p - begin));
-        Column = column(p);
-        Line += lines;
-        CurrentChar = static_cast<unsigned char>(p[-1]);
-        TokenKind = TTokenKind::lbracesym;
-      }
+      // Left to the usual way.
+      if (taken) stand_at_entry();
       return taken;
     }
     // Before anything more is read: the name lies in the buffer.
-    on_file(name, size);
+    try {
+      on_file(name, size);
+    } catch (...) {
+      // What was taken before this entry stays read, and echoed.
+      if (taken) stand_at_entry();
+      throw;
+    }
     taken = true;
     const char* q = after;
     if (q < end && ClassOf(*q) == kBlank) q = BlankRunEnd(q, end);
