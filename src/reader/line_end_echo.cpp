@@ -1,7 +1,6 @@
 #include "reader/line_end_echo.h"
 
 #include <bit>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,7 +19,7 @@ struct EchoState {
   const char* p;
   const char* end;
   char* out;
-  bool after_cr;  // a CR ended the raw bytes: an LF that begins the next ones is its own
+  bool after_cr;  // a CR ended the raw bytes: an LF that begins the next ones belongs to it
 };
 
 // One byte: an LF becomes CR LF, a CR LF stays, a CR alone gets its LF.
@@ -43,8 +42,8 @@ inline void EchoByte(EchoState& s) {
 
 // The steps of the wider ways. Most texts hold LFs alone, or CR LFs alone: a step without a
 // CR is stored whole, and each LF in it moves the rest of the step one byte on, a CR before
-// it; the stores run up to a step and a half past it, which the next steps write over. A
-// step with a CR is taken byte by byte, a CR LF across its end whole.
+// it; the stores run up to a step past it, which the next steps write over. A step with a CR
+// is taken byte by byte, a CR LF across its end whole.
 
 #if defined(__SSE2__)
 void EchoSixteenAtATime(EchoState& s, const char* stop) {
