@@ -5,6 +5,7 @@
 #define QUORBEL_READER_BYTE_RUNS_H_
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
