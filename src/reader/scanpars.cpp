@@ -183,6 +183,13 @@ void Scanner::ScanPlainName() {
   return p + 1;
 }
 
+[[gnu::always_inline]] inline const char* Scanner::PastLineEnd(const char* p, const char* end) {
+  // Most lines end right after their last token: the blanks' loop only when there are any.
+  if (p < end && ClassOf(*p) == kBlank) p = BlankRunEnd(p, end);
+  if (p < end && *p == '\r') ++p;
+  return p < end && *p == '\n' ? p + 1 : nullptr;
+}
+
 [[gnu::always_inline]] inline bool Scanner::TakeLineStart() {
   const std::string_view text = input_.Buffered();
   const char* const begin = text.data();
@@ -217,9 +224,9 @@ bool Scanner::TakeOpeningBracket() {
   const char* const end = begin + text.size();
   const char* p = BlankRunEnd(begin, end);
   if (p == end || *p != '[') return false;
-  if (++p < end && *p == '\r') ++p;
-  if (p >= end || *p != '\n') return false;
-  input_.Skip(static_cast<std::size_t>(p + 1 - begin));
+  p = PastLineEnd(p + 1, end);
+  if (p == nullptr) return false;
+  input_.Skip(static_cast<std::size_t>(p - begin));
   CurrentChar = '\n';
   ++Line;
   Column = 0;
@@ -270,10 +277,8 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
       throw;
     }
     taken = true;
-    const char* q = after;
-    if (q < end && ClassOf(*q) == kBlank) q = BlankRunEnd(q, end);
-    if (q < end && *q == '\r') ++q;
-    if (q == end || *q != '\n') {
+    const char* const next_line = PastLineEnd(after, end);
+    if (next_line == nullptr) {
       // The "}" as the look-ahead, and the token after it the usual way.
       input_.Skip(static_cast<std::size_t>(after - begin));
       Column = column(after);
@@ -285,7 +290,6 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
     }
     // One entry a line, as descriptions are written: the next one, its "{" and the blank
     // after it, is taken here; any other line start the usual way.
-    const char* const next_line = q + 1;
     // Siblings share their indentation: where the last line's "{" stood is looked at first,
     // so that finding the next entry need not wait for the scan of its indentation.
     if (end - next_line >= 18 && indent <= 16 && next_line[indent] == '{' &&
@@ -295,7 +299,7 @@ bool Scanner::TakePlainFiles(OnFile&& on_file) {
       p = next_line + indent + 2;
       continue;
     }
-    q = IndentationEnd(next_line, end);
+    const char* const q = IndentationEnd(next_line, end);
     if (end - q < 2 || *q != '{' || ClassOf(q[1]) != kBlank) {
       input_.Skip(static_cast<std::size_t>(next_line - begin));
       Line += lines + 1;

@@ -118,6 +118,9 @@ class Scanner {
   // its "{": past its "}", with `name` and `size` (-1 when none) set; null when it is none.
   static const char* PlainFileEnd(const char* p, const char* end, std::string_view& name,
                                   std::int64_t& size);
+  // Past the blanks and the line end (CR LF or LF) from `p` on, before `end`; null when
+  // something else comes first, or the end: a CR there may be the first half of a CR LF.
+  static const char* PastLineEnd(const char* p, const char* end);
   // With CurrentChar a line end: when the buffered text holds the next line's indentation
   // and then a sign, or a name of identifier characters that ends within it, takes them and
   // the look-ahead after that token and returns true, as NextToken would. Else returns false
