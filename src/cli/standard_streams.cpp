@@ -12,6 +12,7 @@
 #include "core/warnings.h"
 #include "platform/paths.h"
 #include "platform/platform_error.h"
+#include "platform/read_some.h"
 #include "platform/whole_file.h"
 
 namespace quorbel {
@@ -126,12 +127,9 @@ void WorldForStandardOutput::CopyOut() {
   std::vector<char> buffer(kChunk);
   try {
     for (;;) {
-      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      const ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
       if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw PlatformError::FromErrno(name_, errno);
-      }
+      if (n < 0) throw PlatformError::FromErrno(name_, errno);
       WriteToStandardOutput({buffer.data(), static_cast<std::size_t>(n)});
     }
   } catch (...) {

@@ -1,11 +1,10 @@
 #include "platform/read_ahead.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
 
 #include "platform/platform_error.h"
+#include "platform/read_some.h"
 
 namespace quorbel {
 
@@ -23,10 +22,7 @@ ReadAhead::ReadAhead(int fd, std::string name, std::size_t block, ByteSink& sink
 }
 
 ssize_t ReadAhead::ReadBlock(std::uint64_t b, int& error) {
-  ssize_t n;
-  do {
-    n = ::read(fd_, data_.get() + b % kSlots * block_, block_);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = ReadSome(fd_, data_.get() + b % kSlots * block_, block_);
   error = errno;
   return n;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform_error.h"
+#include "platform/read_some.h"
 
 namespace quorbel {
 
@@ -68,19 +69,15 @@ bool TextReader::Fill() {
     tee_->Write({from, static_cast<std::size_t>(pos_ - from)});
   }
   filled_ = true;
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer_.get(), kReadBlock);
-    if (n > 0) {
-      pos_ = tee_from_ = buffer_.get();
-      end_ = pos_ + n;
-      return true;
-    }
-    if (n == 0) {
-      ended_ = true;
-      return false;
-    }
-    if (errno != EINTR) throw PlatformError::FromErrno(name_, errno);
+  const ssize_t n = ReadSome(fd_, buffer_.get(), kReadBlock);
+  if (n < 0) throw PlatformError::FromErrno(name_, errno);
+  if (n == 0) {
+    ended_ = true;
+    return false;
   }
+  pos_ = tee_from_ = buffer_.get();
+  end_ = pos_ + n;
+  return true;
 }
 
 int TextReader::EndAtCtrlZ() {

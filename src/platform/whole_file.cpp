@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform_error.h"
+#include "platform/read_some.h"
 
 namespace quorbel {
 
@@ -26,14 +27,10 @@ std::string ReadToEnd(int fd, const std::string& name) {
   std::string bytes;
   std::vector<char> block(256 * 1024);
   for (;;) {
-    const ssize_t n = ::read(fd, block.data(), block.size());
-    if (n > 0) {
-      bytes.append(block.data(), static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      return bytes;
-    } else if (errno != EINTR) {
-      throw PlatformError::FromErrno(name, errno);
-    }
+    const ssize_t n = ReadSome(fd, block.data(), block.size());
+    if (n < 0) throw PlatformError::FromErrno(name, errno);
+    if (n == 0) return bytes;
+    bytes.append(block.data(), static_cast<std::size_t>(n));
   }
 }
 

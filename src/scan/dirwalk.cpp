@@ -21,6 +21,7 @@
 #include "core/sizes.h"
 #include "platform/big_block.h"
 #include "platform/platform_error.h"
+#include "platform/read_some.h"
 
 namespace quorbel {
 
@@ -120,8 +121,7 @@ bool IsCacheDirectory(int dir_fd) {
   char head[kCacheDirSignature.size()];
   std::size_t got = 0;
   while (got < sizeof head) {
-    const ssize_t n = ::read(fd, head + got, sizeof head - got);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadSome(fd, head + got, sizeof head - got);
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }

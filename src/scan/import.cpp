@@ -20,6 +20,7 @@
 #include "platform/big_block.h"
 #include "platform/platform_error.h"
 #include "platform/read_ahead.h"
+#include "platform/read_some.h"
 #include "scan/json_reader.h"
 
 namespace quorbel {
@@ -524,11 +525,9 @@ WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
   }
   auto next_block = [&]() -> std::string_view {
     if (ahead) return ahead->Next();
-    for (;;) {
-      const ssize_t n = ::read(fd, block.get(), kReadBlock);
-      if (n >= 0) return {block.get(), static_cast<std::size_t>(n)};
-      if (errno != EINTR) throw PlatformError::FromErrno(file, errno);
-    }
+    const ssize_t n = ReadSome(fd, block.get(), kReadBlock);
+    if (n < 0) throw PlatformError::FromErrno(file, errno);
+    return {block.get(), static_cast<std::size_t>(n)};
   };
   return ExportReader(next_block, S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0,
                       size_mode, file)
