@@ -17,7 +17,7 @@ namespace quorbel {
 namespace {
 
 // Token codes. 1-5 are operators, 6-18 open a group (6-17 apply a function to it), 19 closes
-// one, 20-25 are operands. The node's sizes came last, so that every older formula keeps its
+// one, 20-27 are operands. The node's sizes came last, so that every older formula keeps its
 // codes.
 constexpr int kPlus = 1;
 constexpr int kMinus = 2;
@@ -44,17 +44,20 @@ constexpr int kParam2 = 22;
 constexpr int kParam3 = 23;
 constexpr int kParam4 = 24;
 constexpr int kParam5 = 25;
-static_assert(kParam5 == kLastTokenCode);
+constexpr int kParam6 = 26;
+constexpr int kParam7 = 27;
+static_assert(kParam7 == kLastTokenCode);
 // The evaluator reads parameter c at c - kParam1.
 static_assert(kParam2 == kParam1 + 1 && kParam3 == kParam1 + 2 && kParam4 == kParam1 + 3 &&
-              kParam5 == kParam1 + 4);
+              kParam5 == kParam1 + 4 && kParam6 == kParam1 + 5 && kParam7 == kParam1 + 6);
 
 // Token texts by code, tried in this order. The fillers at 0 and 20 are never tried: code 20
 // is the number, read by its own syntax.
 constexpr std::string_view TokenTable[] = {
     "qwertyu", "+",     "-",       "*",     "/",     "^",    "sin(", "cos(", "tan(",
     "ctg(",    "sinh(", "cosh(",   "tanh(", "ctgh(", "exp(", "ln(",  "lg(",  "log",
-    "(",       ")",     "qwertyu", "#1",    "#2",    "#3",   "#4",   "#5"};
+    "(",       ")",     "qwertyu", "#1",    "#2",    "#3",   "#4",   "#5",
+    "#6",      "#7"};
 static_assert(std::size(TokenTable) == kLastTokenCode + 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -368,8 +371,8 @@ void ReduceLevel(double* operands, std::int8_t* operators, int n) {
   }
 }
 
-// The values of #1 to #5, by the parameter's code less kParam1.
-using Parameters = double[kParam5 - kParam1 + 1];
+// The values of #1 to #7, by the parameter's code less kParam1.
+using Parameters = double[kParam7 - kParam1 + 1];
 
 // Evaluates one level from `pos` up to the ")" that closes it or the end code, where `pos`
 // is left. Operands and operators go to separate lists whatever their order in the text;
@@ -384,7 +387,7 @@ double EvalLevel(const TCompiledExpr& expr, const Parameters& params, int& pos) 
     const int c = expr.Codes[pos];
     if (c == kNumber) {
       operands[m++] = expr.Values[pos++];
-    } else if (c >= kParam1 && c <= kParam5) {
+    } else if (c >= kParam1 && c <= kParam7) {
       operands[m++] = params[c - kParam1];
       ++pos;
     } else if (c >= kPlus && c <= kPower) {
@@ -450,7 +453,7 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok) {
     }
     p += length;
     ++i;
-    const bool operand = code >= kNumber && code <= kParam5;
+    const bool operand = code >= kNumber && code <= kParam7;
     if (operand && after_operand) ok = false;
     after_operand = operand;
   }
@@ -460,7 +463,7 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok) {
 
 bool UsesNodeParameters(const TCompiledExpr& expr) {
   for (int i = 0; i <= kMaxTokens && expr.Codes[i] != kEndCode; ++i) {
-    if (expr.Codes[i] == kParam4 || expr.Codes[i] == kParam5) return true;
+    if (expr.Codes[i] >= kParam4 && expr.Codes[i] <= kParam7) return true;
   }
   return false;
 }
@@ -469,7 +472,7 @@ double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t
                 std::int32_t p3, const NodeSizes& sizes) {
   const Parameters params = {static_cast<double>(p1), static_cast<double>(p2),
                              static_cast<double>(p3), sizes.Share,
-                             static_cast<double>(sizes.Bytes)};
+                             static_cast<double>(sizes.Bytes), sizes.Before, sizes.RootShare};
   int pos = 0;
   try {
     return EvalLevel(formulas[k], params, pos);

@@ -97,7 +97,9 @@ const std::vector<CompileCase>& CompileCases() {
       // The node's sizes follow the older parameters, which keep their codes.
       {"Param4", "#4", true, {24, 100}, {}},
       {"Param5", "#5", true, {25, 100}, {}},
-      {"Param6", "#6", false, {100}, {}},
+      {"Param6", "#6", true, {26, 100}, {}},
+      {"Param7", "#7", true, {27, 100}, {}},
+      {"Param8", "#8", false, {100}, {}},
       {"Param0", "#0", false, {100}, {}},
       {"Param45", "#45", false, {24, 20, 100}, {}},
       {"Param4AfterParam5", "#5#4", false, {25, 24, 100}, {}},
@@ -379,9 +381,9 @@ TEST(EvalTest, NegativeZeroArgument) {
   }
 }
 
-// #4 and #5 read the node's sizes; without them a formula reads those of NodeSizes{}: a
-// share of 1 and no bytes.
-TEST(EvalTest, NodeSizesAreParameters4And5) {
+// #4 to #7 read the node's sizes; without them a formula reads those of NodeSizes{}: a
+// share of 1, no bytes, nothing before it and the whole tree.
+TEST(EvalTest, NodeSizesAreParameters4To7) {
   const struct {
     const char* text;
     NodeSizes sizes;
@@ -395,6 +397,11 @@ TEST(EvalTest, NodeSizesAreParameters4And5) {
       // A share of 0 fails the power's guard, which leaves the group at 0.35.
       {"2*(0.35+1.3*#4^(1/3))", {0, 0}, 0.7},
       {"ln(#5)", {1, 0}, 0},
+      {"#6", {0.25, 40, 0.5, 0.1}, 0.5},
+      {"#7", {0.25, 40, 0.5, 0.1}, 0.1},
+      // The middle of a node's slice of its directory, as an angle.
+      {"6.28318*(#6+#4/2)", {0.25, 40, 0.5, 0.1}, 6.28318 * 0.625},
+      {"#7^0.5", {0.25, 40, 0.5, 0.04}, 0.2},
   };
   for (const auto& c : cases) {
     FormulaSet formulas{};
@@ -405,13 +412,13 @@ TEST(EvalTest, NodeSizesAreParameters4And5) {
     EXPECT_NEAR(EvalExpr(formulas, 0, 1, 2, 3, c.sizes), c.expected, 1e-12) << c.text;
   }
   FormulaSet formulas{};
-  std::string text = "#4+#5";
+  std::string text = "#4+#5+#6+#7";
   bool ok = false;
   CompileExpr(formulas[0], text, ok);
-  EXPECT_EQ(EvalExpr(formulas, 0, 1, 2, 3), 1);
+  EXPECT_EQ(EvalExpr(formulas, 0, 1, 2, 3), 2);
 }
 
-TEST(EvalTest, UsesNodeParametersFindsParameters4And5) {
+TEST(EvalTest, UsesNodeParametersFindsParameters4To7) {
   const struct {
     const char* text;
     bool uses;
@@ -419,6 +426,7 @@ TEST(EvalTest, UsesNodeParametersFindsParameters4And5) {
       {"", false},        {"0.8 / ( #1 + 1 )", false}, {"1.5/(#1+1)*sin(6.28*#3/#2)", false},
       {"log4(8)", false},  // a base of 4 is no parameter
       {"#4", true},       {"1+sin(#5)", true},         {"0.8/(#1+1)*(0.35+1.3*#4^(1/3))", true},
+      {"sin(#6)", true},  {"2*#7", true},
   };
   for (const auto& c : cases) {
     TCompiledExpr expr;

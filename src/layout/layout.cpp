@@ -20,6 +20,7 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
     PlacedNode dir;
     std::int32_t index;
     std::int32_t next;
+    ChildSizes children;
   };
   std::vector<Open> open;
   // Unless it reads the node's sizes, the scale depends on the level alone: evaluated once
@@ -37,7 +38,7 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
   for (const TNode* node = tree.FirstNode; node != nullptr; node = NextNode(node), ++index) {
     while (!open.empty() && open.back().next == 0) open.pop_back();
     PlacedNode p{node, 0, 0, 0, 0, 0, 0, 0, 0, -1};
-    const NodeSizes sizes = SizesOf(*node, open.empty() ? nullptr : open.back().dir.Node);
+    const NodeSizes sizes = open.empty() ? RootSizes(*node) : open.back().children.Next(*node);
     if (!open.empty()) {
       Open& parent = open.back();
       const PlacedNode& dir = parent.dir;
@@ -53,7 +54,7 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
     p.Scale = scale_at(p.Level, sizes);
     if (node->Kind == kDirectory && node->ChildCount > 0) {
       p.ConeX = placement.ConeX(p.Level, node->ChildCount, sizes);
-      open.push_back({p, index, node->ChildCount});
+      open.push_back({p, index, node->ChildCount, ChildSizes(*node, sizes)});
     }
     visit(p);
   }
@@ -61,18 +62,37 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
 
 }  // namespace
 
-NodeSizes SizesOf(const TNode& node, const TNode* parent) {
-  NodeSizes sizes;
-  sizes.Bytes = node.Info.Size;
-  if (parent == nullptr) return sizes;
+double ShareOf(const TNode& node, const TNode* parent) {
+  if (parent == nullptr) return 1;
   if (parent->Info.Size > 0) {
     // A total is the saturating sum of its children, so no child exceeds it; a tree built by
     // hand might, and a share stays a share.
-    sizes.Share =
-        std::min(1.0, static_cast<double>(node.Info.Size) / static_cast<double>(parent->Info.Size));
-  } else {
-    sizes.Share = 1.0 / parent->ChildCount;
+    return std::min(1.0,
+                    static_cast<double>(node.Info.Size) / static_cast<double>(parent->Info.Size));
   }
+  return 1.0 / parent->ChildCount;
+}
+
+NodeSizes RootSizes(const TNode& root) {
+  NodeSizes sizes;
+  sizes.Bytes = root.Info.Size;
+  return sizes;
+}
+
+NodeSizes ChildSizes::Next(const TNode& child) {
+  NodeSizes sizes;
+  sizes.Bytes = child.Info.Size;
+  sizes.Share = ShareOf(child, dir_);
+  const std::int64_t total = dir_->Info.Size;
+  if (total > 0) {
+    sizes.Before = std::min(1.0, static_cast<double>(bytes_before_) / static_cast<double>(total));
+    const std::int64_t size = std::max<std::int64_t>(child.Info.Size, 0);
+    bytes_before_ = size > INT64_MAX - bytes_before_ ? INT64_MAX : bytes_before_ + size;
+  } else {
+    sizes.Before = static_cast<double>(taken_) / dir_->ChildCount;
+  }
+  ++taken_;
+  sizes.RootShare = dir_sizes_.RootShare * sizes.Share;
   return sizes;
 }
 

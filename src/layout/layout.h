@@ -13,8 +13,8 @@ namespace quorbel {
 
 /// The four compiled formulas, called with the parameters that place a tree. Levels count
 /// from 0 at the root; the children of a directory with n children have the indices (#3) n,
-/// n - 1, ..., 1 in list order. The sizes (#4, #5) are always those of the node whose value it
-/// is: the node for its scale, the directory for its cone, the child for its place.
+/// n - 1, ..., 1 in list order. The sizes (#4 to #7) are always those of the node whose value
+/// it is: the node for its scale, the directory for its cone, the child for its place.
 class Placement {
  public:
   /// `formulas` must outlive the placement, and must have compiled when it is called.
@@ -49,9 +49,32 @@ class Placement {
   const FormulaSet& formulas_;
 };
 
-/// The sizes (#4, #5) of `node`, a child of `parent`, or the root when `parent` is null. A
-/// directory whose total is 0 gives each of its children an equal share.
-NodeSizes SizesOf(const TNode& node, const TNode* parent);
+/// #4 of `node`: its share of `parent`'s size, 0 to 1, or the root's 1 when `parent` is
+/// null. A directory whose total is 0 gives each of its children an equal share.
+double ShareOf(const TNode& node, const TNode* parent);
+
+/// The sizes (#4 to #7) of the root of a tree.
+NodeSizes RootSizes(const TNode& root);
+
+/// The sizes (#4 to #7) of the children of one directory, handed out in list order: each
+/// child's slice of its directory starts where its elder siblings' end.
+class ChildSizes {
+ public:
+  /// `dir`, whose own sizes are `dir_sizes`, must outlive this.
+  ChildSizes(const TNode& dir, const NodeSizes& dir_sizes) : dir_(&dir), dir_sizes_(dir_sizes) {}
+
+  /// The sizes of `child`, the next child of the directory in list order.
+  NodeSizes Next(const TNode& child);
+
+  const TNode& Dir() const { return *dir_; }
+  const NodeSizes& DirSizes() const { return dir_sizes_; }
+
+ private:
+  const TNode* dir_;
+  NodeSizes dir_sizes_;
+  std::int64_t bytes_before_ = 0;  // of the children handed out, saturating
+  std::int32_t taken_ = 0;         // children handed out
+};
 
 /// One node of a laid-out tree.
 struct PlacedNode {

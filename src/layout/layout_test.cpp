@@ -61,22 +61,23 @@ FormulaSet OneFormula(int k, std::string text) {
   return formulas;
 }
 
-// #4 and #5 of every node, read through each formula: the scale and a child's Y and Z give
-// the node's own, the cone's X the directory's. A directory of size 0 shares equally.
-TEST(LayOutTreeTest, SizesAreTheNodesShareAndBytes) {
+// #4 to #7 of every node, read through each formula: the scale and a child's Y and Z give
+// the node's own, the cone's X the directory's. A directory of size 0 shares equally, and its
+// children's slices lie end to end all the same.
+TEST(LayOutTreeTest, SizesAreTheNodesShareBytesSliceAndShareOfTheTree) {
   TreeModel tree;
   Parse("root [ docs [ { a , #30 } { b , #10 } ] none [ { y } { z } ] { c , #60 } ] ;", tree);
   const struct {
     const char* name;
-    double share;
-    double bytes;
+    double values[4];  // #4 to #7
   } expected[] = {
-      {"root", 1, 100}, {"docs", 0.4, 40}, {"a", 0.75, 30}, {"b", 0.25, 10},
-      {"none", 0, 0},   {"y", 0.5, 0},     {"z", 0.5, 0},   {"c", 0.6, 60},
+      {"root", {1, 100, 0, 1}},      {"docs", {0.4, 40, 0, 0.4}}, {"a", {0.75, 30, 0, 0.3}},
+      {"b", {0.25, 10, 0.75, 0.1}},  {"none", {0, 0, 0.4, 0}},    {"y", {0.5, 0, 0, 0}},
+      {"z", {0.5, 0, 0.5, 0}},       {"c", {0.6, 60, 0.4, 0.6}},
   };
-  for (const char* text : {"#4", "#5"}) {
-    const bool share = text == std::string("#4");
-    const auto value = [&](const auto& e) { return share ? e.share : e.bytes; };
+  const char* texts[] = {"#4", "#5", "#6", "#7"};
+  for (std::size_t t = 0; t < std::size(texts); ++t) {
+    const char* text = texts[t];
     const std::vector<PlacedNode> scaled = LayOutTree(tree, Placement(OneFormula(0, text)));
     const std::vector<PlacedNode> coned = LayOutTree(tree, Placement(OneFormula(1, text)));
     const std::vector<PlacedNode> across_y = LayOutTree(tree, Placement(OneFormula(2, text)));
@@ -84,29 +85,42 @@ TEST(LayOutTreeTest, SizesAreTheNodesShareAndBytes) {
     ASSERT_EQ(scaled.size(), std::size(expected));
     for (std::size_t i = 0; i < scaled.size(); ++i) {
       const auto& e = expected[i];
+      const double value = e.values[t];
       ASSERT_EQ(scaled[i].Node->Info.Name, e.name);
-      EXPECT_DOUBLE_EQ(scaled[i].Scale, value(e)) << text << " " << e.name;
+      EXPECT_DOUBLE_EQ(scaled[i].Scale, value) << text << " " << e.name;
       if (i > 0) {
-        EXPECT_DOUBLE_EQ(across_y[i].LocalY, value(e)) << text << " " << e.name;
-        EXPECT_DOUBLE_EQ(across_z[i].LocalZ, value(e)) << text << " " << e.name;
+        EXPECT_DOUBLE_EQ(across_y[i].LocalY, value) << text << " " << e.name;
+        EXPECT_DOUBLE_EQ(across_z[i].LocalZ, value) << text << " " << e.name;
       }
       if (scaled[i].Node->ChildCount > 0) {
-        EXPECT_DOUBLE_EQ(coned[i].ConeX, value(e)) << text << " " << e.name;
+        EXPECT_DOUBLE_EQ(coned[i].ConeX, value) << text << " " << e.name;
       }
     }
   }
 }
 
-// A share of 0 to 1 even where a hand-made tree's total is smaller than a child's size.
-TEST(SizesOfTest, ShareStaysAShare) {
+// A share of 0 to 1 even where a hand-made tree's total is smaller than a child's size, and
+// a slice that starts inside its directory however the sizes add up.
+TEST(ChildSizesTest, SharesAndSlicesStayInsideTheirDirectory) {
   TNode parent;
   parent.Info.Size = 10;
   parent.ChildCount = 2;
   TNode child;
   child.Info.Size = 25;
-  EXPECT_EQ(SizesOf(child, &parent).Share, 1);
-  EXPECT_EQ(SizesOf(child, &parent).Bytes, 25);
-  EXPECT_EQ(SizesOf(child, nullptr).Share, 1);
+  EXPECT_EQ(ShareOf(child, &parent), 1);
+  EXPECT_EQ(ShareOf(child, nullptr), 1);
+  ChildSizes sizes(parent, RootSizes(parent));
+  const NodeSizes first = sizes.Next(child);
+  EXPECT_EQ(first.Bytes, 25);
+  EXPECT_EQ(first.Before, 0);
+  EXPECT_EQ(sizes.Next(child).Before, 1);
+  TNode huge;
+  huge.Info.Size = INT64_MAX;
+  parent.Info.Size = INT64_MAX;
+  ChildSizes saturating(parent, RootSizes(parent));
+  saturating.Next(huge);
+  saturating.Next(huge);
+  EXPECT_EQ(saturating.Next(huge).Before, 1);
 }
 
 // sized: the biggest entry gets the biggest shape in the world (the root, whose share is

@@ -105,7 +105,7 @@ struct DirShape {
 // them, its child count, the index (#3) of the next child, counting down to 1, the level at
 // which its children's places begin, and those places' texts when they are kept.
 struct OpenDirectory {
-  const TNode* Dir;
+  ChildSizes Sizes;  // of the directory's children, handed out as they are written
   double X;
   std::int32_t ChildCount;
   std::int32_t NextIndex;
@@ -258,7 +258,7 @@ class WorldWriter {
     const TNode* cursor = root;
     // Written straight into the file's buffer, the items of the tree leave the item layer's
     // level where they found it.
-    WriteNodeText(*cursor, nullptr, 0, items_->IndentLevel(), open);
+    WriteNodeText(*cursor, RootSizes(*cursor), 0, items_->IndentLevel(), open);
     while (!open.empty()) {
       const std::int32_t parent_depth = static_cast<std::int32_t>(open.size()) - 1;
       OpenDirectory& parent = open.back();
@@ -269,30 +269,31 @@ class WorldWriter {
       }
       const std::int32_t i = parent.NextIndex--;
       cursor = NextNode(cursor);
-      const std::int32_t level = WriteChildPlace(parent, parent_depth, i, *cursor);
-      WriteNodeText(*cursor, parent.Dir, parent_depth + 1, level, open);
+      const NodeSizes sizes = parent.Sizes.Next(*cursor);
+      const std::int32_t level = WriteChildPlace(parent, parent_depth, i, sizes);
+      WriteNodeText(*cursor, sizes, parent_depth + 1, level, open);
     }
   }
 
-  // Writes `node`, a child of `parent` (null for the root) at `depth` whose items begin at
-  // `level`, up to its children; a directory with children is then pushed on `open`.
-  void WriteNodeText(const TNode& node, const TNode* parent, std::int32_t depth, std::int32_t level,
-                     std::vector<OpenDirectory>& open) {
+  // Writes `node`, whose sizes are `sizes`, at `depth` whose items begin at `level`, up to its
+  // children; a directory with children is then pushed on `open`.
+  void WriteNodeText(const TNode& node, const NodeSizes& sizes, std::int32_t depth,
+                     std::int32_t level, std::vector<OpenDirectory>& open) {
     if (interaction_) NextNodeNumber();
     const NumberText& k = node_number_;
-    const auto fill = [&](NodeText::Hole hole) { FillHole(hole, node, parent, depth, k); };
+    const auto fill = [&](NodeText::Hole hole) { FillHole(hole, node, sizes, depth, k); };
     const std::int32_t n = node.ChildCount;
     const auto d = static_cast<std::size_t>(depth);
     if (n <= 0) {
       // A file or an empty directory: its text depends on its level alone.
       std::vector<std::optional<NodeText>>& texts = node.Kind == kDirectory ? empty_dirs_ : files_;
       if (!KeptAt(depth) || depth == 0) {
-        BuildNodeText(scratch_node_, node, parent, depth, level);
+        BuildNodeText(scratch_node_, node, sizes, depth, level);
         scratch_node_.WriteTo(world(), fill);
         return;
       }
       if (d >= texts.size()) texts.resize(d + 1);
-      if (!texts[d]) BuildNodeText(texts[d].emplace(), node, parent, depth, level);
+      if (!texts[d]) BuildNodeText(texts[d].emplace(), node, sizes, depth, level);
       texts[d]->WriteTo(world(), fill);
       return;
     }
@@ -306,41 +307,42 @@ class WorldWriter {
         shape = last.Shape;
       } else {
         shape = shapes_.Find({depth, n});
-        if (shape == nullptr) shape = KeepShape(node, parent, depth, level);
+        if (shape == nullptr) shape = KeepShape(node, sizes, depth, level);
         if (shape != nullptr) last = {n, shape};
       }
     }
     if (shape == nullptr) {
       // Worked out for this directory alone: only its text and X are needed beyond here.
-      BuildDirShape(scratch_shape_, node, parent, depth, level, false);
+      BuildDirShape(scratch_shape_, node, sizes, depth, level, false);
       shape = &scratch_shape_;
     }
     shape->Node.WriteTo(world(), fill);
-    open.push_back({&node, shape->X, n, n, shape->Node.Level(),
+    open.push_back({ChildSizes(node, sizes), shape->X, n, n, shape->Node.Level(),
                     shape->HasChildren ? &shape->Children : nullptr});
   }
 
   // Builds the shape of `node`'s level and child count and keeps it, when the budget allows.
-  const DirShape* KeepShape(const TNode& node, const TNode* parent, std::int32_t depth,
+  const DirShape* KeepShape(const TNode& node, const NodeSizes& sizes, std::int32_t depth,
                             std::int32_t level) {
     DirShape shape;
-    BuildDirShape(shape, node, parent, depth, level, !child_by_node_);
+    BuildDirShape(shape, node, sizes, depth, level, !child_by_node_);
     const std::size_t bytes = shape.Node.Bytes() + shape.Children.Bytes();
     return shapes_.Insert({depth, node.ChildCount}, std::move(shape), bytes);
   }
 
   // The text of a directory with children and, with `children` and while they fit in the
   // budget, the places of all its children.
-  void BuildDirShape(DirShape& shape, const TNode& node, const TNode* parent, std::int32_t depth,
-                     std::int32_t level, bool children) {
-    BuildNodeText(shape.Node, node, parent, depth, level);
+  void BuildDirShape(DirShape& shape, const TNode& node, const NodeSizes& sizes,
+                     std::int32_t depth, std::int32_t level, bool children) {
+    BuildNodeText(shape.Node, node, sizes, depth, level);
     shape.X = built_x_;
     shape.Children.Clear();
     shape.HasChildren = false;
     if (!children) return;
-    const NodeSizes sizes{};  // the places read no sizes when they are kept
+    const NodeSizes no_sizes{};  // the places read no sizes when they are kept
     for (std::int32_t i = node.ChildCount; i > 0; --i) {
-      BuildChildPlace(scratch_node_, shape.X, depth, node.ChildCount, i, sizes, shape.Node.Level());
+      BuildChildPlace(scratch_node_, shape.X, depth, node.ChildCount, i, no_sizes,
+                      shape.Node.Level());
       shape.Children.Add(scratch_node_.FixedText());
       if (!shapes_.Fits(shape.Node.Bytes() + shape.Children.Bytes())) {
         shape.Children.Clear();
@@ -350,16 +352,17 @@ class WorldWriter {
     shape.HasChildren = true;
   }
 
-  // Writes the Transform that places `child`, child `i` of the directory `parent` at `depth`,
-  // up to its children list; returns the level at which the child's items begin.
+  // Writes the Transform that places the child whose sizes are `sizes`, child `i` of the
+  // directory `parent` at `depth`, up to its children list; returns the level at which the
+  // child's items begin.
   std::int32_t WriteChildPlace(const OpenDirectory& parent, std::int32_t depth, std::int32_t i,
-                               const TNode& child) {
+                               const NodeSizes& sizes) {
     if (parent.Children != nullptr) {
       world().Write((*parent.Children)[static_cast<std::size_t>(parent.ChildCount - i)]);
       return parent.ChildLevel + kChildPlaceLevels;
     }
-    BuildChildPlace(scratch_node_, parent.X, depth, parent.ChildCount, i,
-                    SizesOf(child, parent.Dir), parent.ChildLevel);
+    BuildChildPlace(scratch_node_, parent.X, depth, parent.ChildCount, i, sizes,
+                    parent.ChildLevel);
     world().Write(scratch_node_.FixedText());
     return scratch_node_.Level();
   }
@@ -409,10 +412,9 @@ class WorldWriter {
   // numbered interaction nodes, the shape and, for a directory with children, the opening of
   // its Switch and Transform (its cone's X then in built_x_); a node without children is
   // closed, and below the root so is its place.
-  void BuildNodeText(NodeText& text, const TNode& node, const TNode* parent, std::int32_t depth,
-                     std::int32_t level) {
+  void BuildNodeText(NodeText& text, const TNode& node, const NodeSizes& sizes,
+                     std::int32_t depth, std::int32_t level) {
     using enum NodeText::Hole;
-    const NodeSizes sizes = SizesOf(node, parent);
     const std::int32_t n = node.ChildCount;
     const bool directory = node.Kind == kDirectory;
     text.Clear(Settings.Readable, level);
@@ -469,10 +471,10 @@ class WorldWriter {
     text.Item(+1, "children [");
   }
 
-  // Writes what stands in `hole` of the text of `node`, a child of `parent` at `depth`, whose
-  // number is `k`.
-  void FillHole(NodeText::Hole hole, const TNode& node, const TNode* parent, std::int32_t depth,
-                const NumberText& k) {
+  // Writes what stands in `hole` of the text of `node`, whose sizes are `sizes`, at `depth`,
+  // whose number is `k`.
+  void FillHole(NodeText::Hole hole, const TNode& node, const NodeSizes& sizes,
+                std::int32_t depth, const NumberText& k) {
     TextWriter& out = world();
     switch (hole) {
       case NodeText::kCounter:
@@ -499,7 +501,7 @@ class WorldWriter {
         return;
       }
       case NodeText::kScale:
-        out.Write(ScaleText(InFloatRange(0, placement_.Scale(depth, SizesOf(node, parent)))));
+        out.Write(ScaleText(InFloatRange(0, placement_.Scale(depth, sizes))));
         return;
     }
   }

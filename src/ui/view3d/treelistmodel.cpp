@@ -83,7 +83,7 @@ bool TreeListModel::hasChildren(const QModelIndex& parent) const { return rowCou
 
 double TreeListModel::ShareOf(std::int32_t i) const {
   const std::int32_t p = scene_->Parent(i);
-  return SizesOf(*scene_->Node(i), p < 0 ? nullptr : scene_->Node(p)).Share;
+  return quorbel::ShareOf(*scene_->Node(i), p < 0 ? nullptr : scene_->Node(p));
 }
 
 QVariant TreeListModel::data(const QModelIndex& index, int role) const {

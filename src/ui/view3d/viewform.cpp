@@ -737,7 +737,7 @@ void ViewWindow::UpdateDetails() {
   QString text = PathOf(i) + QStringLiteral("   ") + HumanSizeText(node->Info.Size);
   const std::int32_t p = scene.Parent(i);
   if (p >= 0) {
-    const double share = SizesOf(*node, scene.Node(p)).Share;
+    const double share = ShareOf(*node, scene.Node(p));
     text += QStringLiteral("   %1 of %2").arg(ShareText(share), NameText(scene.Node(p)->Info.Name));
   }
   const std::int64_t whole = whole_ != nullptr ? whole_->FirstNode->Info.Size : 0;
