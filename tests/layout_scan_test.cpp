@@ -1,5 +1,5 @@
 // Layouts on real folders: a scanned folder with hundreds of files in one directory keeps every
-// sibling apart, and --dir lays a folder out as scan followed by --layout sized does.
+// sibling apart, and --dir lays a folder out as scan followed by --layout bytes does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,13 +94,13 @@ TEST_F(LayoutScanTest, SiblingsStayApartInAFolderOfTwoThousandEntries) {
   }
 }
 
-TEST_F(LayoutScanTest, DirIsScanThenSized) {
+TEST_F(LayoutScanTest, DirIsScanThenBytes) {
   MakeFolder();
   const Outcome dir = RunConetree("--dir tree -o dir.wrl", "");
   ASSERT_EQ(dir.status, 0) << dir.err;
   const Outcome scan = RunConetree("scan tree -o tree.txt", "");
   ASSERT_EQ(scan.status, 0) << scan.err;
-  const Outcome layout = RunConetree("--layout sized tree.txt -o layout.wrl", "");
+  const Outcome layout = RunConetree("--layout bytes tree.txt -o layout.wrl", "");
   ASSERT_EQ(layout.status, 0) << layout.err;
   EXPECT_EQ(ReadFile("dir.wrl"), ReadFile("layout.wrl"));
   // A formula or a layout given to --dir is kept.

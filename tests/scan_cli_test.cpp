@@ -274,7 +274,7 @@ TEST_F(ScanCliTest, DirGeneratesTheWorldOfTheScan) {
   EXPECT_EQ(ReadFile("debug.txt"), Echoed(kSampleDescription));
 
   ASSERT_EQ(Conetree("scan proj --exclude '*.o' -o desc.txt").status, 0);
-  r = Conetree("desc.txt --layout sized --readable -o file.wrl");
+  r = Conetree("desc.txt --layout bytes --readable -o file.wrl");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string world = ReadFile("dir.wrl");
   EXPECT_EQ(world, ReadFile("file.wrl"));

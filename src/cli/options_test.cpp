@@ -289,10 +289,10 @@ TEST(ReadCommandLineTest, LayoutFillsTheFormulasThatAreNotTyped) {
   EXPECT_EQ(LayoutOf(read({"--layout", "classic"}).Settings), LayoutOf(DefaultSettings()));
   EXPECT_TRUE(FramesWholeTree(read({"--frame-view", "--layout", "classic"}).Settings));
   EXPECT_FALSE(FramesWholeTree(read({"--layout", "classic"}).Settings));
-  // A real folder: sized, unless a layout or a formula is given.
+  // A real folder: bytes, unless a layout or a formula is given.
   const CommandLine folder = read({"--dir", "proj"});
-  EXPECT_EQ(LayoutOf(folder.Settings), FindLayout("sized"));
-  EXPECT_EQ(folder.Settings.Layout, "sized");
+  EXPECT_EQ(LayoutOf(folder.Settings), FindLayout("bytes"));
+  EXPECT_EQ(folder.Settings.Layout, "bytes");
   EXPECT_TRUE(FramesWholeTree(folder.Settings));
   EXPECT_EQ(LayoutOf(read({"--dir", "proj", "--layout", "classic"}).Settings),
             LayoutOf(DefaultSettings()));
@@ -354,7 +354,7 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
      {"--end-color", "+F0000"},
      "--end-color takes a colour as six hexadecimal digits RRGGBB, not '+F0000'"},
     {g, {"--hud-on", "hover"}, "--hud-on takes click or over, not 'hover'"},
-    {g, {"--layout", "spiral"}, "--layout takes classic, sunflower or sized, not 'spiral'"},
+    {g, {"--layout", "spiral"}, "--layout takes classic, sunflower, sized or bytes, not 'spiral'"},
     {g, {"--color-scale", "logarithmic"}, "--color-scale takes linear or log, not 'logarithmic'"},
     {g, {"--color-scale", "LOG"}, "--color-scale takes linear or log, not 'LOG'"},
 #if QUORBEL_WEB

@@ -48,8 +48,8 @@ TEST(LayoutsTest, ClassicIsTheDefaultAndEveryLayoutCompiles) {
     CompileLayout(layout);
   }
   EXPECT_EQ(FindLayout("Classic"), nullptr);
-  EXPECT_EQ(LayoutNames(", ", " or "), "classic, sunflower or sized");
-  EXPECT_EQ(&FolderLayout(), FindLayout("sized"));
+  EXPECT_EQ(LayoutNames(", ", " or "), "classic, sunflower, sized or bytes");
+  EXPECT_EQ(&FolderLayout(), FindLayout("bytes"));
 }
 
 // A formula set whose `k`th formula is `text` and the others 0.

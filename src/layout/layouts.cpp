@@ -25,7 +25,19 @@ namespace {
 // hold at most the whole directory between them, so they reach at most
 // 0.61 * (0.7 + 1.3 * 2 * 0.5^(1/3)) = 1.68 together and never touch. A share of 0 fails the
 // power's guard, which leaves the group at its first operand, 0.35: the floor, as it should.
-constexpr std::array<NamedLayout, 3> kLayouts = {{
+//
+// bytes: room by bytes. A child's slice of its directory (#6 to #6 + #4) is a sector of the
+// circle around it, and the child stands on the middle of its sector, so that seen face on the
+// tree reads as a sunburst. What makes room grows with the node's share of the whole tree
+// (#7), not with its count of entries: its distance from its directory and the reach of its
+// own cone with the square root of the share, and its shape's side too, so that the area a
+// subtree takes on screen follows its bytes. The side is (f + #7^2)^(1/4), a smooth maximum of
+// sqrt(#7) and a floor of f^(1/4) = 0.038 that keeps the least entries seen and pointable
+// without adding, as a sum would, more area to a folder for each entry it holds. A share of 0
+// fails the power's guard, which leaves its group at the floor. Each level shrinks distances
+// and reaches by 0.7, so that a chain of folders reaches at most 1 / (1 - 0.7) of its first
+// step, and shapes by 0.92 only, so that bytes deep in a tree are not lost to its depth.
+constexpr std::array<NamedLayout, 4> kLayouts = {{
     {"classic", "children on a circle around their directory (the design's formulas)",
      "0.8 / ( #1 + 1 )", "3", "1.5/(#1+1)*sin(6.28*#3/#2)", "1.5/(#1+1)*cos(6.28*#3/#2)", false},
     {"sunflower", "children on a disc by the golden angle, apart at any count (big folders)",
@@ -34,6 +46,10 @@ constexpr std::array<NamedLayout, 3> kLayouts = {{
     {"sized", "sunflower, with each shape as big as its share of its directory",
      "0.8 / ( #1 + 1 ) * ( 0.35 + 1.3 * #4^(1/3) )", "1 + #2^0.5/(#1+2)",
      "#3^0.5/(#1+2)*sin(2.39996*#3)", "#3^0.5/(#1+2)*cos(2.39996*#3)", true},
+    {"bytes", "room by bytes: each entry's sector, reach and shape as big as its share",
+     "0.9 * 0.92^#1 * ( 0.000002 + #7^2 )^0.25", "0.7^#1 * ( 0.3 + 2.5 * #7^0.5 )",
+     "0.7^#1 * ( 0.1 + 3 * #7^0.5 ) * sin(6.28319*(#6+#4/2))",
+     "0.7^#1 * ( 0.1 + 3 * #7^0.5 ) * cos(6.28319*(#6+#4/2))", true},
 }};
 
 }  // namespace
@@ -47,7 +63,7 @@ const NamedLayout* FindLayout(std::string_view name) {
   return nullptr;
 }
 
-const NamedLayout& FolderLayout() { return *FindLayout("sized"); }
+const NamedLayout& FolderLayout() { return *FindLayout("bytes"); }
 
 void ApplyLayout(const NamedLayout& layout, TGenSettings& Settings) {
   Settings.ScaleText = layout.ScaleText;

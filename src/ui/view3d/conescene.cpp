@@ -217,9 +217,16 @@ std::vector<QVector4D> ConeScene::ShownSpheres() const {
   return spheres;
 }
 
-std::vector<QVector4D> ConeScene::ShownOutline(float radius) const {
+std::vector<QVector4D> ConeScene::ShownOutline(float radius, double min_share) const {
   std::vector<QVector4D> spheres;
+  const double min_bytes =
+      Count() > 0 ? min_share * static_cast<double>(std::max<std::int64_t>(Node(0)->Info.Size, 0))
+                  : 0;
   for (std::int32_t i = 0; i < Count();) {
+    if (i > 0 && min_bytes > 0 && static_cast<double>(Node(i)->Info.Size) < min_bytes) {
+      i = SubtreeEnd(i);
+      continue;
+    }
     if (BoundRadius(i) <= radius) {
       spheres.push_back(bound_[Index(i)]);
       i = SubtreeEnd(i);

@@ -109,7 +109,10 @@ class ConeScene {
   std::vector<QVector4D> ShownSpheres() const;
   /// Spheres that hold every shown node, fewer than ShownSpheres: the bounding sphere of each
   /// largest subtree whose bound is no wider than `radius`, each other shown node's own.
-  std::vector<QVector4D> ShownOutline(float radius) const;
+  /// With `min_share` above 0, only what holds the bytes counts: a node whose subtree holds
+  /// less than that share of the root's bytes is left out (the root never is), so that a fan
+  /// of tiny entries cannot push the largest ones into a corner of the frame.
+  std::vector<QVector4D> ShownOutline(float radius, double min_share = 0) const;
 
   /// The first node after `after` (round to the root again) whose name holds `text`, ignoring
   /// case. Without `after` (-1), the search starts at the root and a name equal to `text`

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <queue>
@@ -22,8 +23,15 @@ constexpr float kLabelledPixels = 1.0f;
 // A directory's entries are looked at while its whole subtree covers at least this many
 // pixels across: nothing inside a smaller one can show a shape worth a name.
 constexpr float kOpenedPixels = 2.0f;
-// Directories holding at least this share of the whole tree also show their size.
+// Entries holding at least this share of the whole tree show their size, and those of the
+// root are named whatever else wants the room.
 constexpr double kSizedShare = 0.01;
+// Entries below this share of the whole tree are named only once every entry of the root that
+// holds kSizedShare is.
+constexpr double kSmallShare = 0.001;
+// The picture takes in the tree while the sphere around it shows no wider than this share of
+// the picture's longer side, from its middle: a little closer than the first view.
+constexpr float kTakenIn = 0.75f;
 constexpr qreal kPadding = 4;
 constexpr qreal kLegendMargin = 8;
 
@@ -105,18 +113,30 @@ QString LabelLayer::TextOf(std::int32_t i) const {
   const ConeScene& scene = scene_->Scene();
   const TNode* node = scene.Node(i);
   QString text = NameText(node->Info.Name);
-  if (node->Kind == kDirectory) {
-    const double whole = static_cast<double>(scene.Node(0)->Info.Size);
-    if (i == 0 || (whole > 0 && static_cast<double>(node->Info.Size) >= kSizedShare * whole)) {
-      text += QStringLiteral("  ") + HumanSizeText(node->Info.Size);
-    }
+  // Below the root's own entries a name comes with its directory's, so that lib/bin is never
+  // taken for the root's bin.
+  if (scene.Level(i) >= 2) text = NameText(scene.Node(scene.Parent(i))->Info.Name) + '/' + text;
+  if (i == 0 || ShareOfWhole(i) >= kSizedShare) {
+    text += QStringLiteral("  ") + HumanSizeText(node->Info.Size);
   }
   return text;
+}
+
+double LabelLayer::ShareOfWhole(std::int32_t i) const {
+  const ConeScene& scene = scene_->Scene();
+  const double whole = static_cast<double>(scene.Node(0)->Info.Size);
+  return whole > 0 ? static_cast<double>(scene.Node(i)->Info.Size) / whole : 0;
+}
+
+void LabelLayer::ReserveArea(const QRectF& area) {
+  reserved_ = area;
+  Relabel();
 }
 
 QStringList LabelLayer::LegendLines() const {
   QStringList lines{QStringLiteral("\u25CF folder   \u25A0 file")};
   if (legend_.sized) lines << QStringLiteral("shape: share of its folder's size");
+  if (legend_.by_bytes) lines << QStringLiteral("room and shape: share of the bytes");
   if (legend_.color_leaf) {
     lines << (legend_.log_colors ? QStringLiteral("file colour: size (log)")
                                  : QStringLiteral("file colour: size"));
@@ -149,7 +169,9 @@ void LabelLayer::Relabel() {
   const QSizeF view = size();
   const Eye eye(*scene_);
   const QFontMetricsF metrics(font_);
-  LabelPlacement placement(QRectF(QPointF(0, 0), view), {LegendRect()});
+  std::vector<QRectF> reserved{LegendRect()};
+  if (!reserved_.isEmpty()) reserved.push_back(reserved_);
+  LabelPlacement placement(QRectF(QPointF(0, 0), view), std::move(reserved));
 
   int tries = 0;
   const auto place = [&](std::int32_t i, QPointF at, float pixels, bool forced) {
@@ -168,6 +190,31 @@ void LabelLayer::Relabel() {
     float pixels = 0;
     if (ShownAt(*scene_, eye, i, at, pixels)) place(i, at, pixels, true);
   }
+
+  // Then, while the picture takes in the tree, every entry of the root that holds a good part
+  // of it, largest first: the picture's first answer to where the space goes, before any name
+  // inside them. Closer in, what is near the camera has the room.
+  std::vector<std::int32_t> first_level;
+  const float whole = eye.Pixels(scene.BoundCenter(0), scene.BoundRadius(0));
+  const bool takes_in_tree = whole > 0 && whole <= kTakenIn * std::max(view.width(), view.height());
+  for (std::int32_t c = 1; takes_in_tree && c < scene.Count(); c = scene.SubtreeEnd(c)) {
+    if (ShareOfWhole(c) >= kSizedShare) first_level.push_back(c);
+  }
+  std::stable_sort(first_level.begin(), first_level.end(), [&](std::int32_t a, std::int32_t b) {
+    return scene.Node(a)->Info.Size > scene.Node(b)->Info.Size;
+  });
+  bool first_level_named = true;
+  for (const std::int32_t c : first_level) {
+    QPointF at;
+    float pixels = 0;
+    if (!scene.Hidden(c) && ShownAt(*scene_, eye, c, at, pixels) && rect().contains(at.toPoint())) {
+      place(c, at, pixels, true);
+    }
+    if (LabelOf(c) == nullptr) first_level_named = false;
+  }
+  // A file's name that stands in many folders (a changelog, a licence) is named where it is
+  // largest, as the queue below reaches it first.
+  QSet<QString> file_names;
 
   // Then the largest subtrees first, and of equal ones the largest on the screen. Each level
   // down halves a subtree's claim, so that a directory is named before the entries inside it
@@ -199,8 +246,15 @@ void LabelLayer::Relabel() {
     QPointF at;
     float pixels = 0;
     const bool visible = ShownAt(*scene_, eye, i, at, pixels);
-    if (visible && pixels >= kLabelledPixels && rect().contains(at.toPoint())) {
+    const bool worth = first_level_named || ShareOfWhole(i) >= kSmallShare;
+    const bool repeated = !scene.IsDirectory(i) && ShareOfWhole(i) < kSizedShare &&
+                          file_names.contains(NameText(scene.Node(i)->Info.Name));
+    if (visible && worth && !repeated && pixels >= kLabelledPixels &&
+        rect().contains(at.toPoint())) {
       place(i, at, pixels, false);
+      if (!scene.IsDirectory(i) && LabelOf(i) != nullptr) {
+        file_names.insert(NameText(scene.Node(i)->Info.Name));
+      }
     }
     if (!scene.Expandable(i)) continue;
     if (scene.Collapsed(i)) {
@@ -266,10 +320,14 @@ void LabelLayer::paintEvent(QPaintEvent*) {
   for (const Label& label : labels_) {
     const bool dir = scene.IsDirectory(label.node);
     const bool chosen = label.node == selected_;
+    // Names below the root's own entries are dimmer: they read as deeper.
+    const bool deep = scene.Level(label.node) >= 2;
     painter.setPen(chosen ? QPen(QColor(255, 220, 60), 1.5) : Qt::NoPen);
-    painter.setBrush(QColor(16, 20, 30, 185));
+    painter.setBrush(QColor(16, 20, 30, deep ? 140 : 200));
     painter.drawRoundedRect(label.rect, 3, 3);
-    painter.setPen(dir ? QColor(255, 226, 186) : QColor(214, 226, 255));
+    QColor color = dir ? QColor(255, 226, 186) : QColor(214, 226, 255);
+    if (deep && !chosen) color.setAlpha(175);
+    painter.setPen(color);
     painter.drawText(label.rect, Qt::AlignCenter, label.text);
   }
 

@@ -37,6 +37,7 @@ class LabelLayer : public QWidget {
   /// What the legend tells.
   struct Legend {
     bool sized = false;       // shapes grow with their share of their directory
+    bool by_bytes = false;    // room and shapes grow with their share of the whole tree
     bool color_leaf = false;  // files coloured by size
     bool log_colors = false;  // on a logarithmic scale
     QColor start, end;        // the colours of the smallest and the largest file
@@ -57,15 +58,19 @@ class LabelLayer : public QWidget {
   void SetLegend(const Legend& legend);
   /// Where the legend stands, in the layer's pixels; empty when there is no tree.
   QRectF LegendRect() const;
+  /// Keeps the labels off `area` (the head-up line's), in the layer's pixels.
+  void ReserveArea(const QRectF& area);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The text of node `i`'s label: its name, and for a directory that holds a good part of
-  // the whole tree, its size.
+  // The text of node `i`'s label: its name (below the root's entries, with its directory's),
+  // and for an entry that holds a good part of the whole tree, its size.
   QString TextOf(std::int32_t i) const;
+  // Node `i`'s share of the root's bytes; 0 when the root holds none.
+  double ShareOfWhole(std::int32_t i) const;
   void PaintRing(class QPainter& painter, std::int32_t i, const QColor& color, qreal width) const;
   QStringList LegendLines() const;
 
@@ -76,6 +81,7 @@ class LabelLayer : public QWidget {
   std::int32_t pointed_ = -1;
   std::int32_t selected_ = -1;
   Legend legend_;
+  QRectF reserved_;
 };
 
 }  // namespace quorbel

@@ -9,6 +9,8 @@ namespace {
 
 // Between a shape's edge and its label.
 constexpr qreal kGap = 3;
+// Lines a name that must show may move up or down to find room.
+constexpr int kForcedSteps = 12;
 
 }  // namespace
 
@@ -41,6 +43,19 @@ QRectF LabelPlacement::Place(QPointF at, float radius, QSizeF size, bool forced)
     }
   }
   if (!forced) return {};
+  // A name that must show moves a line at a time away from its shape, up and down on either
+  // side, before it may cover another.
+  for (int step = 1; step <= kForcedSteps; ++step) {
+    for (const QRectF& side : {sides[0], sides[1]}) {
+      for (const int sign : {-1, 1}) {
+        const QRectF moved = side.translated(0, sign * step * h);
+        if (Free(moved)) {
+          placed_.push_back(moved);
+          return moved;
+        }
+      }
+    }
+  }
   QRectF kept = sides[0];
   kept.moveLeft(std::clamp(kept.left(), area_.left(), std::max(area_.left(), area_.right() - w)));
   kept.moveTop(std::clamp(kept.top(), area_.top(), std::max(area_.top(), area_.bottom() - h)));

@@ -212,7 +212,10 @@ void SceneWidget::FitAll(bool animate) {
   // no more than its size and spares a sphere for each of its nodes.
   constexpr float kOutline = 0.01f;
   const float outline = scene_.Count() > 0 ? scene_.BoundRadius(0) * kOutline : 0;
-  fitted.Fit(scene_.ShownOutline(outline), size());
+  // The frame follows the space: what holds less than a two-hundredth of the bytes may fall
+  // outside it.
+  constexpr double kFramedShare = 0.005;
+  fitted.Fit(scene_.ShownOutline(outline, kFramedShare), size());
   if (animate) {
     StartFlight(fitted.Target, fitted.Distance);
   } else {

@@ -48,6 +48,7 @@ class SceneWidget : public QQuickWidget {
   ConeScene& Scene() { return scene_; }
   const ConeScene& Scene() const { return scene_; }
   OrbitCamera& Camera() { return camera_model_; }
+  const OrbitCamera& Camera() const { return camera_model_; }
   void SetInteraction(const Interaction& interaction) { interaction_ = interaction; }
   void SetLinesShown(bool shown);
   /// Smooth edges, for pictures: slow to draw in software.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "cli/args.h"
 #include "core/types.h"
 #include "layout/layouts.h"
+#include "ui/view3d/picturereport.h"
 #include "ui/view3d/scenewidget.h"
 #include "ui/view3d/viewform.h"
 
@@ -29,11 +31,13 @@ enum Option {
   kViewOption,
   kScreenshotOption,
   kMaxNodesOption,
-  kLayoutOption
+  kLayoutOption,
+  kPictureReportOption
 };
 constexpr OptionName kOptions[] = {
     {"help", 'h', false},    {"version", 'V', false}, {"view", 0, true},
     {"screenshot", 0, true}, {"max-nodes", 0, true},  {"layout", 0, true},
+    {"picture-report", 0, true},
 };
 
 }  // namespace
@@ -99,6 +103,9 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
       case kLayoutOption:
         command.layout = value;
         break;
+      case kPictureReportOption:
+        command.report = value;
+        break;
     }
   }
   if (!read.operands.empty()) {
@@ -114,6 +121,9 @@ ProgramCommand ParseProgramCommand(const QStringList& arguments) {
   if (!command.screenshot.isEmpty() && command.path.isEmpty()) {
     return bad(QStringLiteral("--screenshot needs --view PATH"));
   }
+  if (!command.report.isEmpty() && command.screenshot.isEmpty()) {
+    return bad(QStringLiteral("--picture-report needs --screenshot FILE"));
+  }
   return command;
 }
 
@@ -124,6 +134,9 @@ QString ProgramUsage() {
              "                                    (or FILE.json, an export of ncdu or gdu)\n"
              "       quorbel --view PATH --screenshot FILE.png\n"
              "                                    save one frame of the 3D view and exit\n"
+             "         [--picture-report FILE.json]  ... and what it shows: each label's text,\n"
+             "                                    path and rectangle, and the pixels each entry\n"
+             "                                    of the root covers, for scripts and tests\n"
              "  with --view:  --layout NAME       place the nodes by the named layout (%1)\n"
              "                --max-nodes N       entries of a folder to show, the rest folded;\n"
              "                                    0 shows all (default %2)\n"
@@ -197,6 +210,16 @@ int RunViewCommand(const ProgramCommand& command) {
   if (!frame.save(screenshot)) {
     std::fprintf(stderr, "quorbel: cannot write %s\n", qPrintable(screenshot));
     return 1;
+  }
+  if (!command.report.isEmpty()) {
+    QSaveFile report(command.report);
+    if (!report.open(QIODevice::WriteOnly) ||
+        report.write(PictureReport(form).toJson(QJsonDocument::Indented)) < 0 ||
+        !report.commit()) {
+      std::fprintf(stderr, "quorbel: cannot write %s: %s\n", qPrintable(command.report),
+                   qPrintable(report.errorString()));
+      return 1;
+    }
   }
   return 0;
 }

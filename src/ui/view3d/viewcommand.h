@@ -15,6 +15,7 @@ struct ProgramCommand {
   Kind kind = Kind::kWindow;
   QString path;        // kView: a description file or a folder; empty to ask for a folder
   QString screenshot;  // kView: a PNG file to save one frame to, or empty to stay open
+  QString report;      // with screenshot: a JSON file to say what the frame shows in, or empty
   QString problem;     // kBad: what is wrong
   int max_nodes = -1;  // kView of a folder: entries to show, 0 all, -1 the view's default
   QString layout;      // kView: a named layout instead of the default one, or empty

@@ -160,10 +160,14 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
       " font-weight: bold; }"));
   HeadUpLine->move(8, 8);
   HeadUpLine->hide();
+  // Names on the picture keep off the head-up line's corner, wherever they would stand.
+  labels_->ReserveArea(QRectF(0, 0, 420, 36));
 
   DetailsLine = new QLabel(central);
   DetailsLine->setObjectName(QStringLiteral("DetailsLine"));
   DetailsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A path forty folders deep is cut off at the window's edge rather than widening it.
+  DetailsLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusLine = new QLabel(central);
   StatusLine->setObjectName(QStringLiteral("StatusLine"));
   StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -478,10 +482,17 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   scene_->SetLinesShown(Settings.Connections);
   const NamedLayout* layout = LayoutOf(Settings);
   sized_ = layout != nullptr && layout->Name == "sized";
+  by_bytes_ = layout != nullptr && layout->Name == "bytes";
   ColorBox->setCurrentIndex(!Settings.ColorLeaf ? 0 : Settings.LogColor ? 2 : 1);
   UpdateLegend();
   scene_->SceneChanged();
-  if (!same) scene_->FitAll();
+  if (!same) {
+    // Room by bytes is seen from beyond the root's entries, looking back along the cones: the
+    // root stands behind what it holds rather than before it, and perspective favours no
+    // entry over another, as they stand at the same depths.
+    if (by_bytes_) scene_->Camera().Yaw = kBytesYaw;
+    scene_->FitAll();
+  }
   list_model_->SetScene(&scene);
   List->expand(list_model_->index(0, 0));
   if (!same || selected_ >= scene.Count()) selected_ = -1;
@@ -502,6 +513,7 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
 void ViewWindow::UpdateLegend() {
   LabelLayer::Legend legend;
   legend.sized = sized_;
+  legend.by_bytes = by_bytes_;
   legend.color_leaf = style_.ColorLeaf;
   legend.log_colors = style_.LogColor;
   const auto color = [](double r, double g, double b) {
@@ -755,6 +767,7 @@ void ViewWindow::UpdateDetails() {
     if (scene.Collapsed(i)) text += QStringLiteral(" (collapsed)");
   }
   DetailsLine->setText(text);
+  DetailsLine->setToolTip(text);  // all of it, where the line is cut off
 }
 
 void ViewWindow::ShowPointed(std::int32_t i) {

@@ -45,6 +45,8 @@ class ViewWindow : public QMainWindow {
   /// Entries of a folder that the view shows unless told otherwise: more than a VRML viewer
   /// takes, as many as this view still turns smoothly.
   static constexpr int kFolderMaxNodes = 200000;
+  /// The camera's first turn about Y, in degrees, for a tree laid out by bytes.
+  static constexpr float kBytesYaw = 35;
 
   explicit ViewWindow(QWidget* parent = nullptr);
   ~ViewWindow() override;
@@ -153,7 +155,8 @@ class ViewWindow : public QMainWindow {
   QStringList formulas_;   // the texts of the layout shown, or the last edited
   FormulaSet compiled_{};  // the same, compiled
   ConeScene::Style style_;
-  bool sized_ = false;  // the layout shown is sized
+  bool sized_ = false;     // the layout shown is sized
+  bool by_bytes_ = false;  // ... or bytes
   QString source_;      // what the tree shown was read from
   QString folder_;      // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
