@@ -17,7 +17,7 @@ namespace quorbel {
 namespace {
 
 // Token codes. 1-5 are operators, 6-18 open a group (6-17 apply a function to it), 19 closes
-// one, 20-27 are operands. The node's sizes came last, so that every older formula keeps its
+// one, 20-28 are operands. The node's sizes came last, so that every older formula keeps its
 // codes.
 constexpr int kPlus = 1;
 constexpr int kMinus = 2;
@@ -46,10 +46,12 @@ constexpr int kParam4 = 24;
 constexpr int kParam5 = 25;
 constexpr int kParam6 = 26;
 constexpr int kParam7 = 27;
-static_assert(kParam7 == kLastTokenCode);
+constexpr int kParam8 = 28;
+static_assert(kParam8 == kLastTokenCode);
 // The evaluator reads parameter c at c - kParam1.
 static_assert(kParam2 == kParam1 + 1 && kParam3 == kParam1 + 2 && kParam4 == kParam1 + 3 &&
-              kParam5 == kParam1 + 4 && kParam6 == kParam1 + 5 && kParam7 == kParam1 + 6);
+              kParam5 == kParam1 + 4 && kParam6 == kParam1 + 5 && kParam7 == kParam1 + 6 &&
+              kParam8 == kParam1 + 7);
 
 // Token texts by code, tried in this order. The fillers at 0 and 20 are never tried: code 20
 // is the number, read by its own syntax.
@@ -57,7 +59,7 @@ constexpr std::string_view TokenTable[] = {
     "qwertyu", "+",     "-",       "*",     "/",     "^",    "sin(", "cos(", "tan(",
     "ctg(",    "sinh(", "cosh(",   "tanh(", "ctgh(", "exp(", "ln(",  "lg(",  "log",
     "(",       ")",     "qwertyu", "#1",    "#2",    "#3",   "#4",   "#5",
-    "#6",      "#7"};
+    "#6",      "#7",    "#8"};
 static_assert(std::size(TokenTable) == kLastTokenCode + 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -371,8 +373,8 @@ void ReduceLevel(double* operands, std::int8_t* operators, int n) {
   }
 }
 
-// The values of #1 to #7, by the parameter's code less kParam1.
-using Parameters = double[kParam7 - kParam1 + 1];
+// The values of #1 to #8, by the parameter's code less kParam1.
+using Parameters = double[kParam8 - kParam1 + 1];
 
 // Evaluates one level from `pos` up to the ")" that closes it or the end code, where `pos`
 // is left. Operands and operators go to separate lists whatever their order in the text;
@@ -387,7 +389,7 @@ double EvalLevel(const TCompiledExpr& expr, const Parameters& params, int& pos) 
     const int c = expr.Codes[pos];
     if (c == kNumber) {
       operands[m++] = expr.Values[pos++];
-    } else if (c >= kParam1 && c <= kParam7) {
+    } else if (c >= kParam1 && c <= kParam8) {
       operands[m++] = params[c - kParam1];
       ++pos;
     } else if (c >= kPlus && c <= kPower) {
@@ -453,7 +455,7 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok) {
     }
     p += length;
     ++i;
-    const bool operand = code >= kNumber && code <= kParam7;
+    const bool operand = code >= kNumber && code <= kParam8;
     if (operand && after_operand) ok = false;
     after_operand = operand;
   }
@@ -463,7 +465,7 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok) {
 
 bool UsesNodeParameters(const TCompiledExpr& expr) {
   for (int i = 0; i <= kMaxTokens && expr.Codes[i] != kEndCode; ++i) {
-    if (expr.Codes[i] >= kParam4 && expr.Codes[i] <= kParam7) return true;
+    if (expr.Codes[i] >= kParam4 && expr.Codes[i] <= kParam8) return true;
   }
   return false;
 }
@@ -472,7 +474,8 @@ double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t
                 std::int32_t p3, const NodeSizes& sizes) {
   const Parameters params = {static_cast<double>(p1), static_cast<double>(p2),
                              static_cast<double>(p3), sizes.Share,
-                             static_cast<double>(sizes.Bytes), sizes.Before, sizes.RootShare};
+                             static_cast<double>(sizes.Bytes), sizes.Before, sizes.RootShare,
+                             sizes.File};
   int pos = 0;
   try {
     return EvalLevel(formulas[k], params, pos);

@@ -99,7 +99,8 @@ const std::vector<CompileCase>& CompileCases() {
       {"Param5", "#5", true, {25, 100}, {}},
       {"Param6", "#6", true, {26, 100}, {}},
       {"Param7", "#7", true, {27, 100}, {}},
-      {"Param8", "#8", false, {100}, {}},
+      {"Param8", "#8", true, {28, 100}, {}},
+      {"Param9", "#9", false, {100}, {}},
       {"Param0", "#0", false, {100}, {}},
       {"Param45", "#45", false, {24, 20, 100}, {}},
       {"Param4AfterParam5", "#5#4", false, {25, 24, 100}, {}},
@@ -402,6 +403,7 @@ TEST(EvalTest, NodeSizesAreParameters4To7) {
       // The middle of a node's slice of its directory, as an angle.
       {"6.28318*(#6+#4/2)", {0.25, 40, 0.5, 0.1}, 6.28318 * 0.625},
       {"#7^0.5", {0.25, 40, 0.5, 0.04}, 0.2},
+      {"#7*#8", {0.25, 40, 0.5, 0.04, 0.5}, 0.02},
   };
   for (const auto& c : cases) {
     FormulaSet formulas{};
@@ -412,10 +414,10 @@ TEST(EvalTest, NodeSizesAreParameters4To7) {
     EXPECT_NEAR(EvalExpr(formulas, 0, 1, 2, 3, c.sizes), c.expected, 1e-12) << c.text;
   }
   FormulaSet formulas{};
-  std::string text = "#4+#5+#6+#7";
+  std::string text = "#4+#5+#6+#7+#8";
   bool ok = false;
   CompileExpr(formulas[0], text, ok);
-  EXPECT_EQ(EvalExpr(formulas, 0, 1, 2, 3), 2);
+  EXPECT_EQ(EvalExpr(formulas, 0, 1, 2, 3), 3);
 }
 
 TEST(EvalTest, UsesNodeParametersFindsParameters4To7) {
@@ -426,7 +428,7 @@ TEST(EvalTest, UsesNodeParametersFindsParameters4To7) {
       {"", false},        {"0.8 / ( #1 + 1 )", false}, {"1.5/(#1+1)*sin(6.28*#3/#2)", false},
       {"log4(8)", false},  // a base of 4 is no parameter
       {"#4", true},       {"1+sin(#5)", true},         {"0.8/(#1+1)*(0.35+1.3*#4^(1/3))", true},
-      {"sin(#6)", true},  {"2*#7", true},
+      {"sin(#6)", true},  {"2*#7", true}, {"#8", true},
   };
   for (const auto& c : cases) {
     TCompiledExpr expr;

@@ -76,6 +76,7 @@ double ShareOf(const TNode& node, const TNode* parent) {
 NodeSizes RootSizes(const TNode& root) {
   NodeSizes sizes;
   sizes.Bytes = root.Info.Size;
+  sizes.File = root.Kind == kDirectory ? 0 : 1;
   return sizes;
 }
 
@@ -93,6 +94,7 @@ NodeSizes ChildSizes::Next(const TNode& child) {
   }
   ++taken_;
   sizes.RootShare = dir_sizes_.RootShare * sizes.Share;
+  sizes.File = child.Kind == kDirectory ? 0 : 1;
   return sizes;
 }
 

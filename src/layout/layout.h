@@ -13,7 +13,7 @@ namespace quorbel {
 
 /// The four compiled formulas, called with the parameters that place a tree. Levels count
 /// from 0 at the root; the children of a directory with n children have the indices (#3) n,
-/// n - 1, ..., 1 in list order. The sizes (#4 to #7) are always those of the node whose value
+/// n - 1, ..., 1 in list order. The sizes (#4 to #8) are always those of the node whose value
 /// it is: the node for its scale, the directory for its cone, the child for its place.
 class Placement {
  public:
@@ -53,10 +53,10 @@ class Placement {
 /// null. A directory whose total is 0 gives each of its children an equal share.
 double ShareOf(const TNode& node, const TNode* parent);
 
-/// The sizes (#4 to #7) of the root of a tree.
+/// The sizes (#4 to #8) of the root of a tree.
 NodeSizes RootSizes(const TNode& root);
 
-/// The sizes (#4 to #7) of the children of one directory, handed out in list order: each
+/// The sizes (#4 to #8) of the children of one directory, handed out in list order: each
 /// child's slice of its directory starts where its elder siblings' end.
 class ChildSizes {
  public:

@@ -61,7 +61,7 @@ FormulaSet OneFormula(int k, std::string text) {
   return formulas;
 }
 
-// #4 to #7 of every node, read through each formula: the scale and a child's Y and Z give
+// #4 to #8 of every node, read through each formula: the scale and a child's Y and Z give
 // the node's own, the cone's X the directory's. A directory of size 0 shares equally, and its
 // children's slices lie end to end all the same.
 TEST(LayOutTreeTest, SizesAreTheNodesShareBytesSliceAndShareOfTheTree) {
@@ -69,13 +69,14 @@ TEST(LayOutTreeTest, SizesAreTheNodesShareBytesSliceAndShareOfTheTree) {
   Parse("root [ docs [ { a , #30 } { b , #10 } ] none [ { y } { z } ] { c , #60 } ] ;", tree);
   const struct {
     const char* name;
-    double values[4];  // #4 to #7
+    double values[5];  // #4 to #8
   } expected[] = {
-      {"root", {1, 100, 0, 1}},      {"docs", {0.4, 40, 0, 0.4}}, {"a", {0.75, 30, 0, 0.3}},
-      {"b", {0.25, 10, 0.75, 0.1}},  {"none", {0, 0, 0.4, 0}},    {"y", {0.5, 0, 0, 0}},
-      {"z", {0.5, 0, 0.5, 0}},       {"c", {0.6, 60, 0.4, 0.6}},
+      {"root", {1, 100, 0, 1, 0}},       {"docs", {0.4, 40, 0, 0.4, 0}},
+      {"a", {0.75, 30, 0, 0.3, 1}},      {"b", {0.25, 10, 0.75, 0.1, 1}},
+      {"none", {0, 0, 0.4, 0, 0}},       {"y", {0.5, 0, 0, 0, 1}},
+      {"z", {0.5, 0, 0.5, 0, 1}},        {"c", {0.6, 60, 0.4, 0.6, 1}},
   };
-  const char* texts[] = {"#4", "#5", "#6", "#7"};
+  const char* texts[] = {"#4", "#5", "#6", "#7", "#8"};
   for (std::size_t t = 0; t < std::size(texts); ++t) {
     const char* text = texts[t];
     const std::vector<PlacedNode> scaled = LayOutTree(tree, Placement(OneFormula(0, text)));

@@ -27,16 +27,22 @@ namespace {
 // power's guard, which leaves the group at its first operand, 0.35: the floor, as it should.
 //
 // bytes: room by bytes. A child's slice of its directory (#6 to #6 + #4) is a sector of the
-// circle around it, and the child stands on the middle of its sector, so that seen face on the
-// tree reads as a sunburst. What makes room grows with the node's share of the whole tree
-// (#7), not with its count of entries: its distance from its directory and the reach of its
-// own cone with the square root of the share, and its shape's side too, so that the area a
-// subtree takes on screen follows its bytes. The side is (f + #7^2)^(1/4), a smooth maximum of
-// sqrt(#7) and a floor of f^(1/4) = 0.038 that keeps the least entries seen and pointable
-// without adding, as a sum would, more area to a folder for each entry it holds. A share of 0
-// fails the power's guard, which leaves its group at the floor. Each level shrinks distances
-// and reaches by 0.7, so that a chain of folders reaches at most 1 / (1 - 0.7) of its first
-// step, and shapes by 0.92 only, so that bytes deep in a tree are not lost to its depth.
+// circle around the directory, and the child stands on the middle of its sector, so that seen
+// face on the tree reads as a sunburst. What makes room grows with shares of the whole tree,
+// not with counts of entries:
+//  - a directory's disc with the square root of the directory's share, #7 / #4, and within
+//    it a child stands from 0.3 of the way out (a sliver) to the rim (the whole directory), so
+//    that the long tail gathers near its directory and the large entries have the rim's room;
+//  - a directory's reach along X likewise, 0.3 at least;
+//  - a shape's area with the bytes it alone shows: a file's with its share (#8 = 1), a
+//    directory's, whose entries show its bytes again, with half its share at the root and half
+//    again each level down, so that a chain of folders adds up to at most its share once more.
+//    The side is (f + s^2)^(1/4), a smooth maximum of sqrt(s) and a floor of f^(1/4) = 0.018
+//    that keeps the least entries pointable without making a folder larger for each entry.
+// Distances and reaches shrink by 0.7 a level, so a chain reaches at most 1 / (1 - 0.7) of its
+// first step. A share of 0 fails a power's guard, which leaves its group at the floor; the
+// group around #7 / #4 makes a child of no bytes stand at its directory rather than leave the
+// product at its first factors.
 constexpr std::array<NamedLayout, 4> kLayouts = {{
     {"classic", "children on a circle around their directory (the design's formulas)",
      "0.8 / ( #1 + 1 )", "3", "1.5/(#1+1)*sin(6.28*#3/#2)", "1.5/(#1+1)*cos(6.28*#3/#2)", false},
@@ -47,9 +53,11 @@ constexpr std::array<NamedLayout, 4> kLayouts = {{
      "0.8 / ( #1 + 1 ) * ( 0.35 + 1.3 * #4^(1/3) )", "1 + #2^0.5/(#1+2)",
      "#3^0.5/(#1+2)*sin(2.39996*#3)", "#3^0.5/(#1+2)*cos(2.39996*#3)", true},
     {"bytes", "room by bytes: each entry's sector, reach and shape as big as its share",
-     "0.9 * 0.92^#1 * ( 0.000002 + #7^2 )^0.25", "0.7^#1 * ( 0.3 + 2.5 * #7^0.5 )",
-     "0.7^#1 * ( 0.1 + 3 * #7^0.5 ) * sin(6.28319*(#6+#4/2))",
-     "0.7^#1 * ( 0.1 + 3 * #7^0.5 ) * cos(6.28319*(#6+#4/2))", true},
+     "1.5 * ( 0.0000001 + ( #7 * ( #8 + ( 1 - #8 ) * 0.5^(#1+1) ) )^2 )^0.25",
+     "0.7^#1 * ( 0.3 + 2.5 * #7^0.5 )",
+     "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * sin(6.28319*(#6+#4/2))",
+     "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * cos(6.28319*(#6+#4/2))",
+     true},
 }};
 
 }  // namespace

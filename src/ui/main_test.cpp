@@ -354,7 +354,7 @@ class MainTest : public QObject {
     TestProgram program;
     TForm1& form = program.Form1;
     WriteFile("input.txt", "root [\r\n  docs [ { readme.txt , #120 } ]\r\n  { a , #3 }\r\n] ;\r\n");
-    form.EditScale->setText("#8");
+    form.EditScale->setText("#9");
     form.EditTransX->setText("3)");
     form.EditTransY->setText("(3");
     form.EditTransZ->setText("SIN(1)");

@@ -692,7 +692,7 @@ TEST(WriteWorldTest, FourFaultyFormulasFourReportsAndTheOldWorldKept) {
   WriteFile(dir.path() / "conetree.wrl", "old contents");
   TGenSettings settings = DefaultSettings();
   settings.ScaleText = "1+x";
-  settings.TransXText = "#8";
+  settings.TransXText = "#9";
   settings.TransYText = "3)";
   settings.TransZText = "(3";
   WorldResult result = Write(settings, kTwoFiles);

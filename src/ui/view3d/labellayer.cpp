@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,8 @@ constexpr double kSmallShare = 0.001;
 // The picture takes in the tree while the sphere around it shows no wider than this share of
 // the picture's longer side, from its middle: a little closer than the first view.
 constexpr float kTakenIn = 0.75f;
+// A tail's mark is named once it shows at least this radius.
+constexpr float kTailLabelPixels = 2.5f;
 constexpr qreal kPadding = 4;
 constexpr qreal kLegendMargin = 8;
 
@@ -87,7 +90,7 @@ bool LabelLayer::eventFilter(QObject* watched, QEvent* event) {
 
 const LabelLayer::Label* LabelLayer::LabelOf(std::int32_t i) const {
   for (const Label& label : labels_) {
-    if (label.node == i) return &label;
+    if (label.node == i && !label.tail) return &label;
   }
   return nullptr;
 }
@@ -135,6 +138,7 @@ void LabelLayer::ReserveArea(const QRectF& area) {
 
 QStringList LabelLayer::LegendLines() const {
   QStringList lines{QStringLiteral("\u25CF folder   \u25A0 file")};
+  if (!scene_->Tails().empty()) lines << QStringLiteral("pale \u25CF: a folder's small entries");
   if (legend_.sized) lines << QStringLiteral("shape: share of its folder's size");
   if (legend_.by_bytes) lines << QStringLiteral("room and shape: share of the bytes");
   if (legend_.color_leaf) {
@@ -243,6 +247,8 @@ void LabelLayer::Relabel() {
     const std::int32_t i = queue.top().node;
     queue.pop();
     ++visits;
+    // Within a tail's mark nothing shows for itself to be named; the tail is named below.
+    if (scene_->InTail(i)) continue;
     QPointF at;
     float pixels = 0;
     const bool visible = ShownAt(*scene_, eye, i, at, pixels);
@@ -275,7 +281,34 @@ void LabelLayer::Relabel() {
     }
     push_children(i);
   }
+
+  // The tails drawn as one mark each, the largest first, where there is room: what they hold
+  // together, which no name of an entry among them would tell.
+  std::vector<std::size_t> tails(scene_->Tails().size());
+  for (std::size_t t = 0; t < tails.size(); ++t) tails[t] = t;
+  std::sort(tails.begin(), tails.end(), [&](std::size_t a, std::size_t b) {
+    return scene_->Tails()[a].bytes > scene_->Tails()[b].bytes;
+  });
+  for (const std::size_t t : tails) {
+    if (static_cast<int>(labels_.size()) >= kMaxLabels || tries >= kMaxTries) break;
+    const LevelOfDetail::Tail& tail = scene_->Tails()[t];
+    const QVector3D center = tail.sphere.toVector3D();
+    const float pixels = eye.Pixels(center, tail.sphere.w());
+    bool visible = false;
+    const QPointF at = camera.Project(center, view, &visible);
+    if (!visible || pixels < kTailLabelPixels || !rect().contains(at.toPoint())) continue;
+    ++tries;
+    const QString text = TailText(tail.count, tail.bytes);
+    const QSizeF box(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2);
+    const QRectF placed = placement.Place(at, pixels, box, false);
+    if (!placed.isEmpty()) labels_.push_back({tail.dir, placed, text, true});
+  }
   update();
+}
+
+QString LabelLayer::TailText(std::int32_t count, std::int64_t bytes) {
+  return QStringLiteral("%1 smaller entries, %2")
+      .arg(QLocale(QLocale::English).toString(count), HumanSizeText(bytes));
 }
 
 void LabelLayer::PaintRing(QPainter& painter, std::int32_t i, const QColor& color,
@@ -325,7 +358,9 @@ void LabelLayer::paintEvent(QPaintEvent*) {
     painter.setPen(chosen ? QPen(QColor(255, 220, 60), 1.5) : Qt::NoPen);
     painter.setBrush(QColor(16, 20, 30, deep ? 140 : 200));
     painter.drawRoundedRect(label.rect, 3, 3);
-    QColor color = dir ? QColor(255, 226, 186) : QColor(214, 226, 255);
+    QColor color = label.tail ? QColor(200, 206, 218)
+                   : dir      ? QColor(255, 226, 186)
+                              : QColor(214, 226, 255);
     if (deep && !chosen) color.setAlpha(175);
     painter.setPen(color);
     painter.drawText(label.rect, Qt::AlignCenter, label.text);

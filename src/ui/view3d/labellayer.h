@@ -29,9 +29,10 @@ class LabelLayer : public QWidget {
   static constexpr int kMaxTries = 400;
 
   struct Label {
-    std::int32_t node;
+    std::int32_t node;  // for a tail, its directory
     QRectF rect;
     QString text;
+    bool tail = false;  // names the long tail of `node`, drawn as one mark
   };
 
   /// What the legend tells.
@@ -49,7 +50,7 @@ class LabelLayer : public QWidget {
   /// Chooses the labels for the picture as it is now.
   void Relabel();
   const std::vector<Label>& Labels() const { return labels_; }
-  /// The label of node `i`, or null when it has none.
+  /// The label of node `i` (not of its tail), or null when it has none.
   const Label* LabelOf(std::int32_t i) const;
 
   void SetPointed(std::int32_t i);
@@ -69,6 +70,8 @@ class LabelLayer : public QWidget {
   // The text of node `i`'s label: its name (below the root's entries, with its directory's),
   // and for an entry that holds a good part of the whole tree, its size.
   QString TextOf(std::int32_t i) const;
+  // The label of a tail of `count` entries holding `bytes`.
+  static QString TailText(std::int32_t count, std::int64_t bytes);
   // Node `i`'s share of the root's bytes; 0 when the root holds none.
   double ShareOfWhole(std::int32_t i) const;
   void PaintRing(class QPainter& painter, std::int32_t i, const QColor& color, qreal width) const;

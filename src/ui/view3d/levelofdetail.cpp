@@ -105,9 +105,36 @@ inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   lines_.push_back(i);
 }
 
+void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, const OpenDir& open) {
+  if (open.count == 0) return;
+  if (open.count == 1) {
+    // One entry alone needs no mark of its own kind: its subtree's.
+    const ViewVolume::Sight sight = view.See(scene.BoundCenter(open.first), scene.BoundRadius(open.first));
+    if (sight.inside) Draw(open.first, sight, true);
+    return;
+  }
+  const QVector3D center = open.weight > 0 ? open.weighted / static_cast<float>(open.weight)
+                                           : scene.Position(open.dir);
+  // As much of the room of the directory's subtree as its bytes are of the directory's, and
+  // never more than the entries' shapes together: floors that keep each entry pointable must
+  // not make a thousand slivers one big ball.
+  const double whole = static_cast<double>(std::max<std::int64_t>(scene.Node(open.dir)->Info.Size, 1));
+  const float by_bytes = kTailFill * scene.BoundRadius(open.dir) *
+                         static_cast<float>(std::sqrt(static_cast<double>(open.bytes) / whole));
+  const float radius = std::min(std::sqrt(open.area), by_bytes);
+  const ViewVolume::Sight sight = view.See(center, radius);
+  if (!sight.inside) return;
+  tails_.push_back({open.dir, open.count, open.bytes, QVector4D(center, radius)});
+  items_.push_back({open.dir, std::max(sight.pixels, kDotPixels), true,
+                    static_cast<std::int32_t>(tails_.size()) - 1});
+  ++marks_;
+}
+
 void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   const std::int32_t n = scene.Count();
   items_.clear();
+  tails_.clear();
+  tailed_.clear();
   lines_.clear();
   line_levels_.clear();
   line_cutoff_ = std::numeric_limits<std::int32_t>::max() - 1;
@@ -125,10 +152,32 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     dots_.assign(pixels, Dot{kNoDepth, 0});
   }
   for (std::int32_t i = 0; i < n;) {
-    while (!open_.empty() && i >= open_.back().end) open_.pop_back();
+    while (!open_.empty() && i >= open_.back().end) {
+      DrawTail(scene, view, open_.back());
+      open_.pop_back();
+    }
+    const std::int32_t end = scene.SubtreeEnd(i);
+    // An entry that holds a sliver of its directory (the innermost open one, whose entry it
+    // is) and shows a few pixels joins its directory's tail.
+    if (!open_.empty() && open_.back().tails) {
+      OpenDir& dir = open_.back();
+      const std::int64_t whole = scene.Node(dir.dir)->Info.Size;
+      const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
+      if (whole > 0 && static_cast<double>(bytes) < kTailShare * static_cast<double>(whole) &&
+          view.See(scene.BoundCenter(i), scene.BoundRadius(i)).pixels < kTailPixels) {
+        if (dir.count++ == 0) dir.first = i;
+        dir.bytes += bytes;
+        const double w = static_cast<double>(bytes) + 1;  // entries of no bytes count too
+        dir.weighted += scene.Position(i) * static_cast<float>(w);
+        dir.weight += w;
+        dir.area += scene.Radius(i) * scene.Radius(i);
+        tailed_.emplace_back(i, end);
+        i = end;
+        continue;
+      }
+    }
     // Every directory above `i` is open, so `i` stands as deep as there are of them.
     if (!open_.empty() && open_.back().lines) Line(i, static_cast<std::int32_t>(open_.size()));
-    const std::int32_t end = scene.SubtreeEnd(i);
     if (end == i + 1 || scene.Collapsed(i)) {
       // A leaf of the shown tree: its own shape, however small, stands for itself.
       const ViewVolume::Sight own = view.See(scene.Sphere(i));
@@ -166,9 +215,19 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     drawn = kNodeByNode;
     const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
-    open_.push_back({end, whole.pixels >= kLinePixels, within});
+    const bool tails = tails_on_ && (opened_tails_ == nullptr ||
+                                     static_cast<std::size_t>(i) >= opened_tails_->size() ||
+                                     (*opened_tails_)[static_cast<std::size_t>(i)] == 0);
+    OpenDir opened;
+    opened.dir = i;
+    opened.end = end;
+    opened.lines = whole.pixels >= kLinePixels;
+    opened.within = within;
+    opened.tails = tails;
+    open_.push_back(opened);
     ++i;
   }
+  for (; !open_.empty(); open_.pop_back()) DrawTail(scene, view, open_.back());
   // The dots, and the pixels cleared for the next walk.
   for (const std::int32_t cell : dotted_) {
     Dot& dot = dots_[static_cast<std::size_t>(cell)];

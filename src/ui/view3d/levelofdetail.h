@@ -8,7 +8,9 @@
 //    have shown it alone. A cone tree stacks its deep levels on discs that a whole view shows
 //    many nodes to a pixel, and there this keeps a frame to the pixels they cover;
 //  - lines go to the children of a directory large enough on the screen to tell them apart,
-//    and of those no more than a budget, the levels nearest the root first.
+//    and of those no more than a budget, the levels nearest the root first;
+//  - the long tail of a directory, the entries that each hold a sliver of it and show only a
+//    few pixels, is one mark for them all, until the camera comes close or the user opens it.
 #ifndef QUORBEL_UI_VIEW3D_LEVELOFDETAIL_H_
 #define QUORBEL_UI_VIEW3D_LEVELOFDETAIL_H_
 
@@ -16,6 +18,9 @@
 #include <QSizeF>
 #include <QVector3D>
 #include <QVector4D>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,6 +86,23 @@ class ViewVolume {
   float near_;
 };
 
+// A directory above the node being walked: where its subtree ends, whether it draws lines to
+// its children, and whether its box is wholly in view, and so every box within; and the tail
+// gathered among its children so far.
+struct OpenDir {
+  std::int32_t dir;
+  std::int32_t end;
+  bool lines;
+  bool within;
+  bool tails;  // its small entries may go to its tail
+  std::int32_t count = 0;
+  std::int32_t first = -1;  // the first entry of the tail
+  std::int64_t bytes = 0;
+  QVector3D weighted;  // the entries' places, each times its weight
+  double weight = 0;
+  float area = 0;  // the sum of the squares of the entries' radii
+};
+
 class LevelOfDetail {
  public:
   /// A subtree whose bounding sphere shows smaller than this radius is drawn as one mark.
@@ -93,13 +115,38 @@ class LevelOfDetail {
   /// Lines drawn at most.
   static constexpr int kLineBudget = 5000;
 
+  /// A directory's entry that holds less than this share of it, and whose subtree shows
+  /// smaller than kTailPixels, belongs to the directory's tail.
+  static constexpr double kTailShare = 0.01;
+  static constexpr float kTailPixels = 6.0f;
+  /// How much of its directory's bounding sphere a tail that held all of it would fill.
+  static constexpr float kTailFill = 0.25f;
+
+  /// The entries of a directory drawn as one mark, and the sphere the mark fills: at their
+  /// middle by bytes, as large as their shapes together.
+  struct Tail {
+    std::int32_t dir;
+    std::int32_t count;
+    std::int64_t bytes;
+    QVector4D sphere;
+  };
+
   struct Item {
     std::int32_t node;
     /// The radius on the screen of the node's shape, or of the mark's sphere.
     float pixels;
-    /// Stands for the whole subtree of `node`: its bounding sphere, in the directory's colour.
+    /// Stands for the whole subtree of `node`: its bounding sphere, in the directory's colour;
+    /// with `tail` at 0 or above, for Tails()[tail] of the directory `node`.
     bool mark;
+    std::int32_t tail = -1;
   };
+
+  /// Whether tails are drawn as one mark each (the default); a directory whose entry in
+  /// `opened` (by node, when given) is not 0 has its tail drawn entry by entry.
+  void SetTails(bool on, const std::vector<std::uint8_t>* opened = nullptr) {
+    tails_on_ = on;
+    opened_tails_ = opened;
+  }
 
   /// Walks the shown tree of `scene` for a camera that sees `view`.
   void Walk(const ConeScene& scene, const ViewVolume& view);
@@ -108,6 +155,17 @@ class LevelOfDetail {
   /// The nodes whose line to their directory the last walk drew.
   const std::vector<std::int32_t>& Lines() const { return lines_; }
   int Marks() const { return marks_; }
+  /// The tails the last walk drew, each as one mark among Items().
+  const std::vector<Tail>& Tails() const { return tails_; }
+  /// Whether node `i` went to a tail in the last walk, itself or with an entry above it.
+  bool InTail(std::int32_t i) const {
+    const auto after = std::upper_bound(
+        tailed_.begin(), tailed_.end(), i,
+        [](std::int32_t node, const std::pair<std::int32_t, std::int32_t>& range) {
+          return node < range.first;
+        });
+    return after != tailed_.begin() && i < std::prev(after)->second;
+  }
 
  private:
   // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.
@@ -117,21 +175,24 @@ class LevelOfDetail {
   void Line(std::int32_t i, std::int32_t level);
   // Takes the lines of the levels nearest the root while they fit the budget.
   void ChooseLines(const ConeScene& scene);
+  // Draws the tail gathered for the directory that `open` stands for.
+  void DrawTail(const ConeScene& scene, const ViewVolume& view, const struct OpenDir& open);
 
   std::vector<Item> items_;
   std::vector<std::int32_t> lines_;
   int marks_ = 0;
+  bool tails_on_ = true;
+  const std::vector<std::uint8_t>* opened_tails_ = nullptr;
+  std::vector<Tail> tails_;
+  // The subtrees that went to tails, from their first node to one past their last, in list
+  // order.
+  std::vector<std::pair<std::int32_t, std::int32_t>> tailed_;
   // Per node, how the last walk that reached it drew its subtree, so that a subtree near the
   // size of a mark does not flicker between the two while the camera moves.
   std::vector<std::uint8_t> drawn_whole_;
   // The directories above the node being walked: where each subtree ends, whether it draws
   // lines to its children, and whether its box is wholly in view, and so every box within.
-  struct Open {
-    std::int32_t end;
-    bool lines;
-    bool within;
-  };
-  std::vector<Open> open_;
+  std::vector<struct OpenDir> open_;
   // The nearest dot on each pixel of the view: its depth and node (a mark's as ~node), side
   // by side since a walk reaches pixels in no order; and the pixels that have one.
   struct Dot {

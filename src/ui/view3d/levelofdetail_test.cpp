@@ -193,6 +193,8 @@ class LevelOfDetailTest : public QObject {
     ConeScene scene;
     ShowSourceTree(scene, 100000);
     LevelOfDetail lod;
+    // Node by node, as it is drawn: tails (below) are what it is without them.
+    lod.SetTails(false);
     const ViewVolume view = Volume(Fitted(scene.ShownSpheres()), scene);
     lod.Walk(scene, view);
     const auto& items = lod.Items();
@@ -211,6 +213,52 @@ class LevelOfDetailTest : public QObject {
         Volume(Fitted({QVector4D(scene.BoundCenter(dir), scene.BoundRadius(dir))}), scene);
     lod.Walk(scene, closer);
     ShowsEveryNode(scene, closer, lod.Items(), dir, scene.SubtreeEnd(dir));
+  }
+
+  // The long tail of a directory, its 2000 entries of a few bytes beside one that holds half
+  // of it, is one mark of their number and bytes from afar; close to one of them, that one is
+  // drawn for itself, and a directory whose tail is opened draws none.
+  void LongTailIsOneMarkUntilCloseOrOpened() {
+    std::string description = "root [ { big , #1000000 } many [ { head , #20000 }";
+    for (int f = 0; f < 2000; ++f) description += " { f" + std::to_string(f) + " , #10 }";
+    description += " ] { mid , #300000 } ] ;";
+    RecordingReporter quiet;
+    auto tree = std::make_unique<TreeModel>();
+    QVERIFY(ReadTreeText(description, *tree, quiet));
+    ConeScene scene;
+    scene.SetTree(std::move(tree), Compile(LayoutSettings("bytes")), ConeScene::Style{});
+    const std::int32_t many = 2;
+    QCOMPARE(QByteArray(scene.Node(many)->Info.Name.data(), 4), QByteArray("many"));
+    const std::int32_t first_tiny = many + 2;
+    LevelOfDetail lod;
+    const ViewVolume whole = Volume(Fitted(scene.ShownSpheres()), scene);
+    lod.Walk(scene, whole);
+    QCOMPARE(static_cast<int>(lod.Tails().size()), 1);
+    const LevelOfDetail::Tail& tail = lod.Tails()[0];
+    QCOMPARE(tail.dir, many);
+    QCOMPARE(tail.count, 2000);
+    QCOMPARE(tail.bytes, std::int64_t{20000});
+    const auto drawn = [&](std::int32_t i) {
+      return std::any_of(lod.Items().begin(), lod.Items().end(),
+                         [i](const LevelOfDetail::Item& item) { return item.node == i; });
+    };
+    QVERIFY(drawn(many + 1));  // head, half of the directory, stands for itself
+    for (std::int32_t i = first_tiny; i < scene.SubtreeEnd(many); ++i) QVERIFY(!drawn(i));
+    QVERIFY(std::any_of(lod.Items().begin(), lod.Items().end(),
+                        [](const LevelOfDetail::Item& item) { return item.tail == 0; }));
+
+    // Close to one of them, it shows as itself.
+    const std::int32_t near = first_tiny + 1000;
+    const ViewVolume close = Volume(Fitted({scene.Sphere(near)}), scene);
+    lod.Walk(scene, close);
+    QVERIFY(drawn(near));
+
+    // Opened, the tail is no mark at any distance.
+    std::vector<std::uint8_t> opened(static_cast<std::size_t>(scene.Count()), 0);
+    opened[static_cast<std::size_t>(many)] = 1;
+    lod.SetTails(true, &opened);
+    lod.Walk(scene, whole);
+    QVERIFY(lod.Tails().empty());
   }
 
   // A tree too far away to tell its nodes apart shows as one mark, which covers no pixel

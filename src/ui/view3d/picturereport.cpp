@@ -44,14 +44,18 @@ std::vector<Coverage> CoverageOfEntries(const SceneWidget& widget) {
   const QVector3D eye = camera.Position();
   const QVector3D ahead = camera.Rotation().rotatedVector(QVector3D(0, 0, -1));
   for (const LevelOfDetail::Item& item : widget.Drawn()) {
-    const QVector3D at = item.mark ? scene.BoundCenter(item.node) : scene.Position(item.node);
+    QVector3D at = item.mark ? scene.BoundCenter(item.node) : scene.Position(item.node);
+    // A tail stands for entries of its directory: the root's tail is of several entries, and
+    // counts for none of them.
+    if (item.tail >= 0) at = widget.Tails()[static_cast<std::size_t>(item.tail)].sphere.toVector3D();
     bool visible = false;
     const QPointF p = camera.Project(at, QSizeF(size), &visible);
     if (!visible) continue;
     const bool square = !item.mark && !scene.IsDirectory(item.node);
     const float r = std::max(item.pixels * (square ? kBoxOfSphere : 1.0f), 0.5f);
+    const int entry = item.tail >= 0 && item.node == 0 ? -1 : entry_of(item.node);
     discs.push_back({QVector3D::dotProduct(at - eye, ahead), static_cast<float>(p.x()),
-                     static_cast<float>(p.y()), r, entry_of(item.node), square});
+                     static_cast<float>(p.y()), r, entry, square});
   }
   std::sort(discs.begin(), discs.end(), [](const Disc& a, const Disc& b) { return a.depth > b.depth; });
   const int w = size.width();

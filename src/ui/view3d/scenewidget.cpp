@@ -6,10 +6,12 @@
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QVector2D>
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/shapes.h"
 #include "ui/view3d/detailedshapes.h"
@@ -165,6 +167,10 @@ void SceneWidget::CameraChanged() {
 
 void SceneWidget::Refill() {
   if (!Ready()) return;
+  if (opened_tails_.size() != static_cast<std::size_t>(scene_.Count())) {
+    opened_tails_.assign(static_cast<std::size_t>(scene_.Count()), 0);
+  }
+  lod_.SetTails(true, &opened_tails_);
   lod_.Walk(scene_, ViewVolume(camera_model_, size(), clip_near_));
   const auto n = static_cast<std::size_t>(scene_.Count());
   if (detail_.size() != n) detail_.assign(n, DetailedShapes::kNoLevel);
@@ -178,6 +184,13 @@ void SceneWidget::Refill() {
     DetailedShapes& table = directory ? *directories_ : *files_;
     std::uint8_t& level = detail_[static_cast<std::size_t>(i)];
     level = table.Choose(item.pixels, level);
+    if (item.tail >= 0) {
+      // A directory's long tail: a pale sphere as large as its entries' shapes together.
+      const QVector4D& sphere = lod_.Tails()[static_cast<std::size_t>(item.tail)].sphere;
+      table.Add(level, ShapeEntry(sphere.toVector3D(), sphere.w() / shapes::kSphereRadius, 0,
+                                  QVector3D(kTailColor[0], kTailColor[1], kTailColor[2])));
+      continue;
+    }
     if (item.mark) {
       // The subtree's bounding sphere itself, so that the mark covers no pixel that the
       // subtree could not.
@@ -316,6 +329,9 @@ void SceneWidget::mousePressEvent(QMouseEvent* event) {
 
 void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   mousePressEvent(event);
+  // The release that ends a double click is no click of its own: after it steps into a
+  // directory, what lands under the pointer must not collapse.
+  double_clicked_ = true;
   if (event->button() == Qt::LeftButton) {
     const std::int32_t i = NodeAt(event->position());
     if (i >= 0) emit DoubleClicked(i);
@@ -344,9 +360,41 @@ void SceneWidget::mouseMoveEvent(QMouseEvent* event) {
   CameraChanged();
 }
 
+std::int32_t SceneWidget::TailAt(QPointF pixel) const {
+  std::int32_t found = -1;
+  float nearest = std::numeric_limits<float>::infinity();
+  const QVector3D eye = camera_model_.Position();
+  const std::vector<LevelOfDetail::Tail>& tails = lod_.Tails();
+  for (std::size_t t = 0; t < tails.size(); ++t) {
+    const QVector3D center = tails[t].sphere.toVector3D();
+    bool visible = false;
+    const QPointF at = camera_model_.Project(center, size(), &visible);
+    const float depth = (center - eye).length();
+    if (!visible || depth <= 0) continue;
+    // A few pixels of slack: a tail's mark is small by nature.
+    const float radius = std::max(tails[t].sphere.w() * Focal() / depth, 4.0f);
+    if (QVector2D(at - pixel).length() <= radius && depth < nearest) {
+      nearest = depth;
+      found = static_cast<std::int32_t>(t);
+    }
+  }
+  return found;
+}
+
+void SceneWidget::OpenTail(std::int32_t dir) {
+  if (dir < 0 || dir >= scene_.Count()) return;
+  if (opened_tails_.size() != static_cast<std::size_t>(scene_.Count())) {
+    opened_tails_.assign(static_cast<std::size_t>(scene_.Count()), 0);
+  }
+  opened_tails_[static_cast<std::size_t>(dir)] = 1;
+  Refill();
+}
+
 void SceneWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
-  const bool click = pressed_ == Qt::LeftButton && event->button() == Qt::LeftButton && !dragged_;
+  const bool click = pressed_ == Qt::LeftButton && event->button() == Qt::LeftButton &&
+                     !dragged_ && !double_clicked_;
+  double_clicked_ = false;
   const bool menu = pressed_ == Qt::RightButton && event->button() == Qt::RightButton && !dragged_;
   if (event->button() == pressed_) pressed_ = Qt::NoButton;
   if (menu) {
@@ -354,6 +402,12 @@ void SceneWidget::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (!click) return;
+  // A click on a tail opens it: its entries are drawn one by one from then on.
+  const std::int32_t tail = TailAt(event->position());
+  if (tail >= 0 && !focus_click_) {
+    OpenTail(lod_.Tails()[static_cast<std::size_t>(tail)].dir);
+    return;
+  }
   const std::int32_t i = NodeAt(event->position());
   if (!focus_click_) Act(i, true);
   emit Clicked(i);

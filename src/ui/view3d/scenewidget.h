@@ -84,6 +84,16 @@ class SceneWidget : public QQuickWidget {
   int LinePointsDrawn() const;
   /// What the last frame drew, in list order (see LevelOfDetail).
   const std::vector<LevelOfDetail::Item>& Drawn() const { return lod_.Items(); }
+  /// The directories' tails that the last frame drew as one mark each.
+  const std::vector<LevelOfDetail::Tail>& Tails() const { return lod_.Tails(); }
+  /// Whether node `i` is drawn within a tail's mark, not as itself.
+  bool InTail(std::int32_t i) const { return lod_.InTail(i); }
+  /// The tail (an index into Tails()) whose mark shows at `pixel`, or -1.
+  std::int32_t TailAt(QPointF pixel) const;
+  /// Draws the tail of directory `dir` entry by entry from now on.
+  void OpenTail(std::int32_t dir);
+  /// The colour of a tail's mark, apart from every node's.
+  static constexpr float kTailColor[3] = {0.66f, 0.70f, 0.78f};
 
   /// Pixels per unit of length at a depth of one unit from the camera.
   float Focal() const;
@@ -152,6 +162,8 @@ class SceneWidget : public QQuickWidget {
   Qt::MouseButton pressed_ = Qt::NoButton;
   bool dragged_ = false;
   bool focus_click_ = false;  // the press gave the picture the keys
+  bool double_clicked_ = false;  // the press being released was a double click's
+  std::vector<std::uint8_t> opened_tails_;  // by node: directories whose tails are opened
 
   QElapsedTimer clock_;
   QTimer ticker_;

@@ -219,16 +219,15 @@ class ViewContentsTest : public QObject {
     QCOMPARE(layer.Labels()[0].node, 0);
     scene.ToggleCollapsed(0);
     widget.SceneChanged();
-    // Close to a directory's file, the file is named too, beside its shape. (Laid out by
-    // bytes, a directory's files stand further from it than a flight to it takes in.)
+    // Close to a directory's file, the file is named too, beside its shape: within a little of
+    // its edge, which the camera, looking at the file, sees at its distance.
     widget.FlyTo(big + 1);
     QTRY_VERIFY(layer.LabelOf(big + 1) != nullptr);
     QTest::qWait(1500);  // the flight's end
-    QEXPECT_FAIL("", "after a flight into a tree laid out by bytes, the file's label stands away "
-                 "from its shape", Continue);
-    QVERIFY(layer.LabelOf(big + 1) != nullptr &&
-            layer.LabelOf(big + 1)->rect.adjusted(-40, -40, 40, 40).contains(
-                widget.WhereShown(big + 1)));
+    QVERIFY(layer.LabelOf(big + 1) != nullptr);
+    const qreal edge = scene.Radius(big + 1) * widget.Focal() / widget.Camera().Distance;
+    QVERIFY(layer.LabelOf(big + 1)->rect.adjusted(-40 - edge, -40 - edge, 40 + edge, 40 + edge)
+                .contains(widget.WhereShown(big + 1)));
   }
 
   void ListAndPictureShareOneSelection() {
@@ -379,8 +378,6 @@ class ViewContentsTest : public QObject {
       if (entry["bytes"].toDouble() > most_bytes["bytes"].toDouble()) most_bytes = entry;
       if (entry["pixels"].toDouble() > most_pixels["pixels"].toDouble()) most_pixels = entry;
     }
-    QEXPECT_FAIL("", "a nest forty folders deep still covers more than the file of six times its "
-                 "bytes: every level adds a shape", Continue);
     QCOMPARE(most_pixels["path"].toString(), most_bytes["path"].toString());
     QVERIFY(most_bytes["path"].toString().endsWith(QStringLiteral("/big.iso")));
     for (const QJsonValue& a : coverage) {
