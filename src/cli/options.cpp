@@ -526,8 +526,9 @@ file carries its size.
 In a formula, #1 is the level of the node, #2 its number of children and #3 the index of
 the child. #4 is the node's share of its directory's size (0 to 1; 1 for the root), #5
 its size in bytes (a directory's: all it holds), #6 the share of its directory held by the
-siblings listed before it (so #6 to #6 + #4 is its slice of the directory) and #7 its share
-of the whole tree (#4 times its directory's #7), all of the node the formula is for: the
+siblings listed before it (so #6 to #6 + #4 is its slice of the directory), #7 its share
+of the whole tree (#4 times its directory's #7) and #8 1 for a file, 0 for a directory
+(the share of its size it holds itself), all of the node the formula is for: the
 node for the scale, the directory for X, the child for Y and Z. Include files that are not
 found in the working directory are taken from the program's data folder (QUORBEL_DATA_DIR
 overrides it; set but empty turns it off).

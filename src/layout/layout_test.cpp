@@ -124,6 +124,83 @@ TEST(ChildSizesTest, SharesAndSlicesStayInsideTheirDirectory) {
   EXPECT_EQ(saturating.Next(huge).Before, 1);
 }
 
+// bytes: on a folder of known sizes (one big file, a folder of two files, a nest forty
+// folders deep, a folder of 2000 small files), the world seen face on, as a sunburst, gives
+// each entry of the root an area that ranks with its bytes, whatever its depth or its number
+// of entries: its subtree's shapes painted far to near on a grid across the cones' axis.
+TEST(BytesLayoutTest, EachEntrysAreaFaceOnRanksWithItsBytes) {
+  std::string description = "root [ { big.iso , #500000000 }"
+                            " \"a b\" [ { photo.jpg , #80000000 } { clip.mp4 , #20000000 } ]";
+  std::string nest;
+  for (int level = 39; level >= 0; --level) {
+    nest = " d" + std::to_string(level) + " [ { part , #" + std::to_string(2500000 - level * 50000) +
+           " }" + nest + " ]";
+  }
+  description += nest + " many [";
+  for (int f = 0; f < 2000; ++f) description += " { f" + std::to_string(f) + " , #21000 }";
+  description += " ] ] ;";
+  TreeModel tree;
+  Parse(description, tree);
+  const FormulaSet formulas = testing_support::CompileLayout(*FindLayout("bytes"));
+  std::vector<PlacedNode> placed = LayOutTree(tree, Placement(formulas));
+  // Which entry of the root each node belongs to.
+  std::vector<int> entry_of(placed.size(), -1);
+  std::vector<std::string> names;
+  std::vector<std::int64_t> bytes;
+  double lo = 0, hi = 0;
+  for (std::size_t i = 1; i < placed.size(); ++i) {
+    const PlacedNode& p = placed[i];
+    if (p.Parent == 0) {
+      names.emplace_back(p.Node->Info.Name);
+      bytes.push_back(p.Node->Info.Size);
+      entry_of[i] = static_cast<int>(names.size()) - 1;
+    } else {
+      entry_of[i] = entry_of[static_cast<std::size_t>(p.Parent)];
+    }
+    lo = std::min({lo, p.Y - p.Scale, p.Z - p.Scale});
+    hi = std::max({hi, p.Y + p.Scale, p.Z + p.Scale});
+  }
+  ASSERT_EQ(names.size(), 4u);
+  constexpr int kCells = 600;
+  const double cell = (hi - lo) / kCells;
+  std::vector<int> owner(static_cast<std::size_t>(kCells) * kCells, -1);
+  std::vector<std::size_t> order(placed.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // The eye beyond the root, looking along the cones: the deepest shapes are the farthest.
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return placed[a].X > placed[b].X; });
+  for (const std::size_t i : order) {
+    if (i == 0) continue;
+    const PlacedNode& p = placed[i];
+    const bool box = p.Node->Kind != kDirectory;
+    const double r = p.Scale * (box ? shapes::kBoxHalfSide : shapes::kSphereRadius);
+    const int y0 = std::max(0, static_cast<int>((p.Y - r - lo) / cell));
+    const int y1 = std::min(kCells - 1, static_cast<int>((p.Y + r - lo) / cell));
+    const int z0 = std::max(0, static_cast<int>((p.Z - r - lo) / cell));
+    const int z1 = std::min(kCells - 1, static_cast<int>((p.Z + r - lo) / cell));
+    for (int y = y0; y <= y1; ++y) {
+      for (int z = z0; z <= z1; ++z) {
+        const double dy = lo + (y + 0.5) * cell - p.Y;
+        const double dz = lo + (z + 0.5) * cell - p.Z;
+        if (box ? std::max(std::fabs(dy), std::fabs(dz)) <= r : dy * dy + dz * dz <= r * r) {
+          owner[static_cast<std::size_t>(y) * kCells + static_cast<std::size_t>(z)] = entry_of[i];
+        }
+      }
+    }
+  }
+  std::vector<int> cells(names.size(), 0);
+  for (const int o : owner) {
+    if (o >= 0) ++cells[static_cast<std::size_t>(o)];
+  }
+  for (std::size_t a = 0; a < names.size(); ++a) {
+    for (std::size_t b = 0; b < names.size(); ++b) {
+      if (bytes[a] > bytes[b]) {
+        EXPECT_GT(cells[a], cells[b]) << names[a] << " over " << names[b];
+      }
+    }
+  }
+}
+
 // sized: the biggest entry gets the biggest shape in the world (the root, whose share is
 // always whole, apart), the smallest keep 0.35 of sunflower's size, and a shape reaches at
 // most half way to the next sibling.

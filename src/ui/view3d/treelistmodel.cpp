@@ -106,6 +106,8 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole:
       if (index.column() == kSize) return QLocale().toString(node->Info.Size) + " bytes";
+      // A name cut off by the column shows whole.
+      if (index.column() == kName) return NameText(node->Info.Name);
       return {};
     case Qt::TextAlignmentRole:
       return index.column() == kName ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);

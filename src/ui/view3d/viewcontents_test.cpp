@@ -8,13 +8,17 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ui/view3d/labellayer.h"
 #include "ui/view3d/labelplacement.h"
@@ -289,6 +293,22 @@ class ViewContentsTest : public QObject {
     QTest::mouseDClick(&widget, Qt::LeftButton, {}, Pixel(widget.WhereShown(big)));
     QCOMPARE(view.form.Breadcrumbs(), (QStringList{root, SizedFolder::Name(24)}));
     QCOMPARE(widget.Scene().Node(0)->Info.Name, std::string_view("dir24"));
+    // The double click's last release clicked nothing in the new picture: on the new root, a
+    // double click's own press and release are no click.
+    {
+      const QPointF at = widget.WhereShown(0);
+      QSignalSpy clicked(&widget, &SceneWidget::Clicked);
+      QMouseEvent press(QEvent::MouseButtonDblClick, at, widget.mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&widget, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&widget, &release);
+      QCOMPARE(clicked.count(), 0);
+      QVERIFY(!widget.Scene().Collapsed(0));
+      // Stepping into the root again changed nothing.
+      QCOMPARE(view.form.Breadcrumbs(), (QStringList{root, SizedFolder::Name(24)}));
+    }
     // The list had the keys: the click on the picture only brings them back.
     view.form.List->setFocus();
     QTest::mouseClick(&widget, Qt::LeftButton, {}, Pixel(widget.WhereShown(0)));
@@ -426,6 +446,51 @@ class ViewContentsTest : public QObject {
     const QString path = QGuiApplication::clipboard()->text();
     QCOMPARE(path, QDir(dir.path()).filePath(theme + QLatin1Char('/') + file));
     QVERIFY(QFileInfo::exists(path));
+  }
+
+  // A name that is not UTF-8 is copied as the bytes it has on disk, a path that opens; a path
+  // forty folders deep in the details line leaves the window's width alone.
+  void OddNamesAndLongPathsAreKeptWhole() {
+    QTemporaryDir dir;
+    const QByteArray odd = QFile::encodeName(dir.path()) + "/odd\xe9name";
+    {
+      std::FILE* raw = std::fopen(odd.constData(), "wb");
+      QVERIFY(raw != nullptr);
+      std::fputs("12345", raw);
+      std::fclose(raw);
+    }
+    QString deep = QStringLiteral("nest");
+    for (int level = 0; level < 40; ++level) deep += QStringLiteral("/folder-number-%1").arg(level);
+    QVERIFY(QDir(dir.path()).mkpath(deep));
+    QFile leaf(QDir(dir.path()).filePath(deep + QStringLiteral("/leaf.txt")));
+    QVERIFY(leaf.open(QIODevice::WriteOnly));
+    leaf.write("1");
+    leaf.close();
+    ViewWindow form;
+    QVERIFY(form.ShowFolder(dir.path(), DefaultSettings(), ViewWindow::kFolderMaxNodes));
+    form.resize(1180, 720);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const ConeScene& scene = form.Scene()->Scene();
+    std::int32_t found = -1;
+    for (std::int32_t i = 0; i < scene.Count(); ++i) {
+      const NameRef name = scene.Node(i)->Info.Name;
+      if (QByteArray(name.data(), static_cast<qsizetype>(name.size())) == "odd\xe9name") found = i;
+    }
+    QVERIFY(found > 0);
+    form.CopyPath(found);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr);
+    QCOMPARE(copied->data(QStringLiteral("text/plain")), odd);
+    QCOMPARE(form.PathBytesOf(found), odd);
+
+    const int width = form.width();
+    const std::int32_t deepest = Named(scene, QStringLiteral("leaf.txt"));
+    QVERIFY(deepest > 0);
+    form.Select(deepest);
+    QVERIFY(form.DetailsText().contains(QStringLiteral("folder-number-39")));
+    QApplication::processEvents();
+    QCOMPARE(form.width(), width);
   }
 
   // An export of ncdu opens as a folder does, with the folder's layout.

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -714,8 +716,38 @@ QString ViewWindow::PathOf(std::int32_t i) const {
   return names.isEmpty() ? folder_ : QDir(folder_).filePath(names.join(QLatin1Char('/')));
 }
 
+QByteArray ViewWindow::PathBytesOf(std::int32_t i) const {
+  const ConeScene& scene = scene_->Scene();
+  if (i < 0 || i >= scene.Count() || whole_ == nullptr) return {};
+  const auto bytes = [](NameRef name) {
+    return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+  };
+  QList<QByteArray> names;
+  for (std::int32_t at : path_) names << bytes(NodeAt(*whole_, static_cast<std::size_t>(at))->Info.Name);
+  QList<QByteArray> below;
+  for (std::int32_t p = i; p > 0; p = scene.Parent(p)) below.prepend(bytes(scene.Node(p)->Info.Name));
+  names += below;
+  if (folder_.isEmpty()) return names.join('/');
+  names.removeFirst();
+  QByteArray path = QFile::encodeName(folder_);
+  for (const QByteArray& name : names) {
+    if (!path.endsWith('/')) path += '/';
+    path += name;
+  }
+  return path;
+}
+
 void ViewWindow::CopyPath(std::int32_t i) const {
-  QGuiApplication::clipboard()->setText(PathOf(i));
+  // A name that is not UTF-8 goes to the clipboard as the bytes it has on disk: as text it
+  // would take a replacement character, the path of no file.
+  const QByteArray bytes = PathBytesOf(i);
+  if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+    QGuiApplication::clipboard()->setText(PathOf(i));
+    return;
+  }
+  auto* copied = new QMimeData;
+  copied->setData(QStringLiteral("text/plain"), bytes);
+  QGuiApplication::clipboard()->setMimeData(copied);
 }
 
 void ViewWindow::ShowContextMenu(std::int32_t i, const QPoint& global) {
@@ -723,8 +755,11 @@ void ViewWindow::ShowContextMenu(std::int32_t i, const QPoint& global) {
   Select(i);
   const QString path = PathOf(i);
   QMenu menu(this);
-  menu.addAction(QStringLiteral("Open"), this,
-                 [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+  menu.addAction(QStringLiteral("Open"), this, [this, path] {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+      Report(QStringLiteral("No program here opens %1").arg(path));
+    }
+  });
   menu.addAction(QStringLiteral("Open containing folder"), this, [path] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
   });

@@ -100,7 +100,9 @@ class ViewWindow : public QMainWindow {
   QString PathOf(std::int32_t i) const;
   /// Whether the tree shown is a scanned folder (whose entries can be opened).
   bool ShowsFolder() const { return !folder_.isEmpty(); }
-  /// Puts PathOf(i) on the clipboard.
+  /// The same path as the bytes of its names, which need not be UTF-8.
+  QByteArray PathBytesOf(std::int32_t i) const;
+  /// Puts PathOf(i) on the clipboard; a path that is not UTF-8, as its bytes.
   void CopyPath(std::int32_t i) const;
 
   SceneWidget* Scene() const { return scene_; }
