@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/shapes.h"
+#include "ui/view3d/filekinds.h"
 #include "ui/view3d/nodetext.h"
 #include "writer/handy.h"
 
@@ -198,6 +199,12 @@ void ConeScene::Bound(std::int32_t i) {
 
 QVector3D ConeScene::Color(std::int32_t i) const {
   if (IsDirectory(i)) return {shapes::kDirectoryColor[0], shapes::kDirectoryColor[1], shapes::kDirectoryColor[2]};
+  if (!style_.ColorLeaf && style_.ByKind) {
+    const TNode* node = Node(i);
+    const FileKindStyle& kind = KindStyle(
+        KindOf(std::string_view(node->Info.Name.data(), node->Info.Name.size())));
+    return {kind.color[0], kind.color[1], kind.color[2]};
+  }
   if (!style_.ColorLeaf) return {shapes::kFileColor[0], shapes::kFileColor[1], shapes::kFileColor[2]};
   const std::int64_t size = Node(i)->Info.Size;
   const std::int64_t max = tree_->MaxFileSize;

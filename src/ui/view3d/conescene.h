@@ -30,6 +30,7 @@ class ConeScene {
   struct Style {
     bool ColorLeaf = false;
     bool LogColor = false;  // files coloured along the logarithm of their size
+    bool ByKind = false;    // without ColorLeaf, files coloured by the family of their name
     double Red0 = 255, Green0 = 255, Blue0 = 255;
     double Red1 = 0, Green1 = 0, Blue1 = 0;
     double RotateSpeed = 1;  // radians per second

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <queue>
 
+#include "ui/view3d/filekinds.h"
 #include "ui/view3d/labelplacement.h"
 #include "ui/view3d/nodetext.h"
 #include "ui/view3d/scenewidget.h"
@@ -154,8 +155,18 @@ QRectF LabelLayer::LegendRect() const {
   qreal width = 0;
   const QStringList lines = LegendLines();
   for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-  // The colour scale's bar below the words.
-  const qreal bar = legend_.color_leaf ? 14 : 0;
+  // The colour scale's bar below the words, or the families of files, two to a line.
+  const qreal bar = legend_.color_leaf ? 14
+                    : legend_.by_kind
+                        ? metrics.height() * static_cast<qreal>((FileKinds().size() + 1) / 2)
+                        : 0;
+  if (legend_.by_kind) {
+    for (const FileKindStyle& kind : FileKinds()) {
+      width = std::max(width, 2 * (metrics.horizontalAdvance(QString::fromUtf8(
+                                       kind.name.data(), static_cast<qsizetype>(kind.name.size()))) +
+                                   18));
+    }
+  }
   const qreal height = metrics.height() * static_cast<qreal>(lines.size()) + bar + 2 * kPadding;
   width = std::max(width, 120.0) + 2 * kPadding;
   return {kLegendMargin, this->height() - kLegendMargin - height, width, height};
@@ -379,6 +390,22 @@ void LabelLayer::paintEvent(QPaintEvent*) {
         QRectF(legend.left() + kPadding, y, legend.width() - 2 * kPadding, metrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, line);
     y += metrics.height();
+  }
+  if (legend_.by_kind) {
+    const qreal column = (legend.width() - 2 * kPadding) / 2;
+    int k = 0;
+    for (const FileKindStyle& kind : FileKinds()) {
+      const qreal x = legend.left() + kPadding + column * (k % 2);
+      const qreal top = y + metrics.height() * (k / 2);
+      painter.setPen(QPen(QColor(20, 24, 34), 0.5));
+      painter.setBrush(QColor::fromRgbF(kind.color[0], kind.color[1], kind.color[2]));
+      painter.drawRect(QRectF(x, top + metrics.height() / 2 - 4, 8, 8));
+      painter.setPen(QColor(230, 230, 230));
+      painter.drawText(QRectF(x + 12, top, column - 12, metrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size())));
+      ++k;
+    }
   }
   if (legend_.color_leaf) {
     const QRectF bar(legend.left() + kPadding, y + 2, legend.width() - 2 * kPadding, 8);

@@ -41,6 +41,7 @@ class LabelLayer : public QWidget {
     bool by_bytes = false;    // room and shapes grow with their share of the whole tree
     bool color_leaf = false;  // files coloured by size
     bool log_colors = false;  // on a logarithmic scale
+    bool by_kind = false;     // files coloured by the family of their names
     QColor start, end;        // the colours of the smallest and the largest file
   };
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ui/view3d/filekinds.h"
 #include "ui/view3d/labellayer.h"
 #include "ui/view3d/labelplacement.h"
 #include "ui/view3d/picturereport.h"
@@ -193,16 +194,48 @@ class ViewContentsTest : public QObject {
 
   // The colour box spreads the small files out on the log scale: a 10-byte file is near the
   // start colour in proportion to its size, well on its way on the log scale.
+  void FileKindsGoByTheLastEnding_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    const auto row = [](const char* name, FileKind kind) {
+      QTest::newRow(name) << QString::fromUtf8(name) << static_cast<int>(kind);
+    };
+    row("report.pdf", FileKind::kDocument);
+    row("photo.JPG", FileKind::kImage);
+    row("changelog.gz", FileKind::kArchive);
+    row("src.tar.xz", FileKind::kArchive);
+    row("main.cpp", FileKind::kCode);
+    row("libz.so.1.2.13", FileKind::kLibrary);
+    row("libz.so", FileKind::kLibrary);
+    row("clip.mp4", FileKind::kMedia);
+    row("Makefile", FileKind::kOther);
+    row(".bashrc", FileKind::kOther);
+    row("archive.", FileKind::kOther);
+    row("notes.markdown", FileKind::kOther);
+  }
+  void FileKindsGoByTheLastEnding() {
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    const QByteArray bytes = name.toUtf8();
+    QCOMPARE(static_cast<int>(KindOf(std::string_view(bytes.constData(),
+                                                      static_cast<std::size_t>(bytes.size())))),
+             kind);
+  }
+
   void FilesColouredBySizeOnEitherScale() {
     FolderView view;
     const ConeScene& scene = view.scene->Scene();
     const std::int32_t small = Named(scene, SizedFolder::Name(24)) + 2;
     QCOMPARE(scene.Node(small)->Info.Size, std::int64_t{10});
-    const QVector3D blue = scene.Color(small);
+    // At first by kind: the text file as a document, big.bin, of no family, in the files' own
+    // blue.
+    const FileKindStyle& document = KindStyle(FileKind::kDocument);
+    QCOMPARE(scene.Color(small), QVector3D(document.color[0], document.color[1], document.color[2]));
+    QCOMPARE(scene.Color(small - 1).z(), 1.0f);
     view.form.ColorBox->setCurrentIndex(1);
     emit view.form.ColorBox->activated(1);
     const float linear = scene.Color(small).x();
-    QVERIFY2(linear > 0.99f && blue.x() < 0.01f, qPrintable(QString::number(linear)));
+    QVERIFY2(linear > 0.99f, qPrintable(QString::number(linear)));
     emit view.form.ColorBox->activated(2);
     const float log = scene.Color(small).x();
     QVERIFY2(log < 0.85f, qPrintable(QString::number(log)));

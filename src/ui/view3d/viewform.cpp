@@ -89,10 +89,13 @@ bool Compile(const QStringList& texts, FormulaSet& formulas, QString& why) {
   return true;
 }
 
-ConeScene::Style StyleOf(const TGenSettings& Settings) {
+// With `by_kind` (real names, of a folder or an export), files not coloured by size are
+// coloured by kind; a description's are drawn as its world draws them.
+ConeScene::Style StyleOf(const TGenSettings& Settings, bool by_kind) {
   ConeScene::Style style;
   style.ColorLeaf = Settings.ColorLeaf;
   style.LogColor = Settings.LogColor;
+  style.ByKind = by_kind && !Settings.ColorLeaf;
   style.Red0 = Settings.Red0;
   style.Green0 = Settings.Green0;
   style.Blue0 = Settings.Blue0;
@@ -320,6 +323,7 @@ bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
     return false;
   }
   const QString name = QString::fromStdString(Settings.InputName).replace('\\', '/');
+  kinds_ = false;
   if (!ShowTree(std::move(tree), Settings, QFileInfo(name).absoluteFilePath())) return false;
   ShowFolderControls(QString());
   return true;
@@ -371,6 +375,7 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
   }
   const QString folder = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
   const QString source = folder + QLatin1Char('/');
+  kinds_ = true;
   if (!ShowTree(std::move(tree), Settings, source)) return false;
   ShowFolderControls(folder);
   folder_settings_ = Settings;
@@ -420,6 +425,7 @@ bool ViewWindow::ShowExport(const QString& file, TGenSettings Settings, int max_
     Report(QString::fromStdString(failure.what()));
     return false;
   }
+  kinds_ = true;
   if (!ShowTree(std::move(tree), Settings, QFileInfo(file).absoluteFilePath())) return false;
   ShowFolderControls(QString());
   return true;
@@ -464,7 +470,7 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   std::shared_ptr<const TreeModel> whole = std::move(tree);
   list_model_->SetScene(nullptr);
   try {
-    scene.SetTree(whole, formulas, StyleOf(Settings), same);
+    scene.SetTree(whole, formulas, StyleOf(Settings, kinds_), same);
   } catch (const PlatformError& failure) {
     list_model_->SetScene(&scene);
     Report(QString::fromStdString(failure.what()));
@@ -476,7 +482,7 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   formula_pause_.stop();
   formulas_ = texts;
   compiled_ = formulas;
-  style_ = StyleOf(Settings);
+  style_ = StyleOf(Settings, kinds_);
   source_ = source;
   size_unit_ = QString::fromStdString(Settings.SizeUnit);
   found_ = -1;
@@ -517,6 +523,7 @@ void ViewWindow::UpdateLegend() {
   legend.sized = sized_;
   legend.by_bytes = by_bytes_;
   legend.color_leaf = style_.ColorLeaf;
+  legend.by_kind = style_.ByKind && !style_.ColorLeaf;
   legend.log_colors = style_.LogColor;
   const auto color = [](double r, double g, double b) {
     return QColor::fromRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
@@ -529,6 +536,7 @@ void ViewWindow::UpdateLegend() {
 void ViewWindow::ColorChosen(int choice) {
   style_.ColorLeaf = choice > 0;
   style_.LogColor = choice == 2;
+  style_.ByKind = kinds_ && choice == 0;
   scene_->Scene().SetStyle(style_);
   scene_->SceneChanged();
   UpdateLegend();

@@ -159,6 +159,7 @@ class ViewWindow : public QMainWindow {
   ConeScene::Style style_;
   bool sized_ = false;     // the layout shown is sized
   bool by_bytes_ = false;  // ... or bytes
+  bool kinds_ = false;     // the names are real (a folder, an export): files by kind
   QString source_;      // what the tree shown was read from
   QString folder_;      // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
