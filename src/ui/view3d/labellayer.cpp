@@ -227,6 +227,27 @@ void LabelLayer::Relabel() {
     }
     if (LabelOf(c) == nullptr) first_level_named = false;
   }
+  // The tails drawn as one mark each, the largest first, where there is room: what they hold
+  // together, which no name of an entry among them would tell, before the names of entries.
+  std::vector<std::size_t> tails(scene_->Tails().size());
+  for (std::size_t t = 0; t < tails.size(); ++t) tails[t] = t;
+  std::sort(tails.begin(), tails.end(), [&](std::size_t a, std::size_t b) {
+    return scene_->Tails()[a].bytes > scene_->Tails()[b].bytes;
+  });
+  for (const std::size_t t : tails) {
+    if (static_cast<int>(labels_.size()) >= kMaxLabels || tries >= kMaxTries) break;
+    const LevelOfDetail::Tail& tail = scene_->Tails()[t];
+    const QVector3D center = tail.sphere.toVector3D();
+    const float pixels = eye.Pixels(center, tail.sphere.w());
+    bool visible = false;
+    const QPointF at = camera.Project(center, view, &visible);
+    if (!visible || pixels < kTailLabelPixels || !rect().contains(at.toPoint())) continue;
+    ++tries;
+    const QString text = TailText(tail.count, tail.bytes);
+    const QSizeF box(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2);
+    const QRectF placed = placement.Place(at, pixels, box, false);
+    if (!placed.isEmpty()) labels_.push_back({tail.dir, placed, text, true});
+  }
   // A file's name that stands in many folders (a changelog, a licence) is named where it is
   // largest, as the queue below reaches it first.
   QSet<QString> file_names;
@@ -293,27 +314,6 @@ void LabelLayer::Relabel() {
     push_children(i);
   }
 
-  // The tails drawn as one mark each, the largest first, where there is room: what they hold
-  // together, which no name of an entry among them would tell.
-  std::vector<std::size_t> tails(scene_->Tails().size());
-  for (std::size_t t = 0; t < tails.size(); ++t) tails[t] = t;
-  std::sort(tails.begin(), tails.end(), [&](std::size_t a, std::size_t b) {
-    return scene_->Tails()[a].bytes > scene_->Tails()[b].bytes;
-  });
-  for (const std::size_t t : tails) {
-    if (static_cast<int>(labels_.size()) >= kMaxLabels || tries >= kMaxTries) break;
-    const LevelOfDetail::Tail& tail = scene_->Tails()[t];
-    const QVector3D center = tail.sphere.toVector3D();
-    const float pixels = eye.Pixels(center, tail.sphere.w());
-    bool visible = false;
-    const QPointF at = camera.Project(center, view, &visible);
-    if (!visible || pixels < kTailLabelPixels || !rect().contains(at.toPoint())) continue;
-    ++tries;
-    const QString text = TailText(tail.count, tail.bytes);
-    const QSizeF box(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2);
-    const QRectF placed = placement.Place(at, pixels, box, false);
-    if (!placed.isEmpty()) labels_.push_back({tail.dir, placed, text, true});
-  }
   update();
 }
 

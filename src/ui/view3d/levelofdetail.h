@@ -118,7 +118,7 @@ class LevelOfDetail {
   /// A directory's entry that holds less than this share of it, and whose subtree shows
   /// smaller than kTailPixels, belongs to the directory's tail.
   static constexpr double kTailShare = 0.01;
-  static constexpr float kTailPixels = 6.0f;
+  static constexpr float kTailPixels = 12.0f;
   /// How much of its directory's bounding sphere a tail that held all of it would fill.
   static constexpr float kTailFill = 0.25f;
 
