@@ -105,6 +105,23 @@ inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   lines_.push_back(i);
 }
 
+bool LevelOfDetail::JoinsTail(const ConeScene& scene, const ViewVolume& view, std::int32_t dir,
+                              std::int32_t i) const {
+  const std::int64_t whole = scene.Node(dir)->Info.Size;
+  const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
+  return whole > 0 && static_cast<double>(bytes) < kTailShare * static_cast<double>(whole) &&
+         view.See(scene.BoundCenter(i), scene.BoundRadius(i)).pixels < kTailPixels;
+}
+
+bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i) const {
+  if (!last_view_ || i <= 0 || i >= scene.Count()) return false;
+  for (std::int32_t a = i; a > 0; a = scene.Parent(a)) {
+    const std::int32_t dir = scene.Parent(a);
+    if (TailsAllowed(dir) && JoinsTail(scene, *last_view_, dir, a)) return true;
+  }
+  return false;
+}
+
 void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, const OpenDir& open) {
   if (open.count == 0) return;
   if (open.count == 1) {
@@ -115,15 +132,22 @@ void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, con
   }
   const QVector3D center = open.weight > 0 ? open.weighted / static_cast<float>(open.weight)
                                            : scene.Position(open.dir);
-  // As much of the room of the directory's subtree as its bytes are of the directory's, and
+  // As much of the room of the directory's subtree as its bytes are of the directory's, but
+  // no smaller than its largest entry, so that it is seen and pointed at as they were; and
   // never more than the entries' shapes together: floors that keep each entry pointable must
   // not make a thousand slivers one big ball.
   const double whole = static_cast<double>(std::max<std::int64_t>(scene.Node(open.dir)->Info.Size, 1));
   const float by_bytes = kTailFill * scene.BoundRadius(open.dir) *
                          static_cast<float>(std::sqrt(static_cast<double>(open.bytes) / whole));
-  const float radius = std::min(std::sqrt(open.area), by_bytes);
+  const float radius = std::min(std::sqrt(open.area), std::max(by_bytes, open.largest));
   const ViewVolume::Sight sight = view.See(center, radius);
   if (!sight.inside) return;
+  // A tail of less than a dot is a dot among dots, as the nodes it holds would have been: a
+  // mark of its first entry on its pixel.
+  if (sight.pixels < kDotPixels) {
+    Draw(open.first, sight, true);
+    return;
+  }
   tails_.push_back({open.dir, open.count, open.bytes, QVector4D(center, radius)});
   items_.push_back({open.dir, std::max(sight.pixels, kDotPixels), true,
                     static_cast<std::int32_t>(tails_.size()) - 1});
@@ -134,7 +158,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   const std::int32_t n = scene.Count();
   items_.clear();
   tails_.clear();
-  tailed_.clear();
+  last_view_ = view;
   lines_.clear();
   line_levels_.clear();
   line_cutoff_ = std::numeric_limits<std::int32_t>::max() - 1;
@@ -159,19 +183,17 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     const std::int32_t end = scene.SubtreeEnd(i);
     // An entry that holds a sliver of its directory (the innermost open one, whose entry it
     // is) and shows a few pixels joins its directory's tail.
-    if (!open_.empty() && open_.back().tails) {
+    if (!open_.empty() && open_.back().tails && JoinsTail(scene, view, open_.back().dir, i)) {
       OpenDir& dir = open_.back();
-      const std::int64_t whole = scene.Node(dir.dir)->Info.Size;
       const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
-      if (whole > 0 && static_cast<double>(bytes) < kTailShare * static_cast<double>(whole) &&
-          view.See(scene.BoundCenter(i), scene.BoundRadius(i)).pixels < kTailPixels) {
+      {
         if (dir.count++ == 0) dir.first = i;
         dir.bytes += bytes;
         const double w = static_cast<double>(bytes) + 1;  // entries of no bytes count too
         dir.weighted += scene.Position(i) * static_cast<float>(w);
         dir.weight += w;
         dir.area += scene.Radius(i) * scene.Radius(i);
-        tailed_.emplace_back(i, end);
+        dir.largest = std::max(dir.largest, scene.Radius(i));
         i = end;
         continue;
       }
@@ -215,9 +237,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     drawn = kNodeByNode;
     const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
-    const bool tails = tails_on_ && (opened_tails_ == nullptr ||
-                                     static_cast<std::size_t>(i) >= opened_tails_->size() ||
-                                     (*opened_tails_)[static_cast<std::size_t>(i)] == 0);
+    const bool tails = TailsAllowed(i);
     OpenDir opened;
     opened.dir = i;
     opened.end = end;

@@ -18,9 +18,7 @@
 #include <QSizeF>
 #include <QVector3D>
 #include <QVector4D>
-#include <algorithm>
-#include <iterator>
-#include <utility>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -100,7 +98,8 @@ struct OpenDir {
   std::int64_t bytes = 0;
   QVector3D weighted;  // the entries' places, each times its weight
   double weight = 0;
-  float area = 0;  // the sum of the squares of the entries' radii
+  float area = 0;     // the sum of the squares of the entries' radii
+  float largest = 0;  // the largest of the entries' radii
 };
 
 class LevelOfDetail {
@@ -157,15 +156,9 @@ class LevelOfDetail {
   int Marks() const { return marks_; }
   /// The tails the last walk drew, each as one mark among Items().
   const std::vector<Tail>& Tails() const { return tails_; }
-  /// Whether node `i` went to a tail in the last walk, itself or with an entry above it.
-  bool InTail(std::int32_t i) const {
-    const auto after = std::upper_bound(
-        tailed_.begin(), tailed_.end(), i,
-        [](std::int32_t node, const std::pair<std::int32_t, std::int32_t>& range) {
-          return node < range.first;
-        });
-    return after != tailed_.begin() && i < std::prev(after)->second;
-  }
+  /// Whether node `i` went to a tail in the last walk, itself or with an entry above it: the
+  /// rule asked again of it and of the entries above it, in as many steps as it stands deep.
+  bool InTail(const ConeScene& scene, std::int32_t i) const;
 
  private:
   // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.
@@ -184,9 +177,16 @@ class LevelOfDetail {
   bool tails_on_ = true;
   const std::vector<std::uint8_t>* opened_tails_ = nullptr;
   std::vector<Tail> tails_;
-  // The subtrees that went to tails, from their first node to one past their last, in list
-  // order.
-  std::vector<std::pair<std::int32_t, std::int32_t>> tailed_;
+  // The view of the last walk, for InTail.
+  std::optional<ViewVolume> last_view_;
+  // Whether entry `i` of the open directory `dir` goes to its tail, seen so.
+  bool JoinsTail(const ConeScene& scene, const ViewVolume& view, std::int32_t dir,
+                 std::int32_t i) const;
+  bool TailsAllowed(std::int32_t dir) const {
+    return tails_on_ && (opened_tails_ == nullptr ||
+                         static_cast<std::size_t>(dir) >= opened_tails_->size() ||
+                         (*opened_tails_)[static_cast<std::size_t>(dir)] == 0);
+  }
   // Per node, how the last walk that reached it drew its subtree, so that a subtree near the
   // size of a mark does not flicker between the two while the camera moves.
   std::vector<std::uint8_t> drawn_whole_;

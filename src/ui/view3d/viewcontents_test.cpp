@@ -267,6 +267,46 @@ class ViewContentsTest : public QObject {
                 .contains(widget.WhereShown(big + 1)));
   }
 
+  // A folder's small files are one pale mark, named with their count and bytes, once it is
+  // more than a dot; a click on it opens it, and the files are drawn one by one.
+  void TailMarkIsNamedAndOpensOnAClick() {
+    FolderView view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    SceneWidget& widget = *view.scene;
+    const std::int32_t big = Named(widget.Scene(), SizedFolder::Name(24));
+    widget.FlyTo(big);
+    QTest::qWait(1500);
+    for (int step = 0; step < 20 && widget.Tails().empty(); ++step) {
+      widget.Camera().Zoom(0.8f);
+      widget.CameraChanged();
+    }
+    QVERIFY(!widget.Tails().empty());
+    const LevelOfDetail::Tail tail = widget.Tails()[0];
+    QVERIFY(tail.count >= 2);
+    QVERIFY(static_cast<double>(tail.bytes) <
+            LevelOfDetail::kTailShare * tail.count *
+                static_cast<double>(widget.Scene().Node(tail.dir)->Info.Size));
+    const auto tail_of = [&](std::int32_t dir) {
+      for (std::size_t t = 0; t < widget.Tails().size(); ++t) {
+        if (widget.Tails()[t].dir == dir) return static_cast<int>(t);
+      }
+      return -1;
+    };
+    // Its entries are in it, and are not named for themselves.
+    std::int32_t member = -1;
+    for (std::int32_t c = tail.dir + 1; c < widget.Scene().SubtreeEnd(tail.dir);
+         c = widget.Scene().SubtreeEnd(c)) {
+      if (widget.InTail(c)) member = c;
+    }
+    QVERIFY(member > 0);
+    QVERIFY(view.form.Labels()->LabelOf(member) == nullptr);
+    const QPointF at = widget.Camera().Project(tail.sphere.toVector3D(), widget.size());
+    QCOMPARE(widget.TailAt(at), tail_of(tail.dir));
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, Pixel(at));
+    QTRY_COMPARE(tail_of(tail.dir), -1);
+    QVERIFY(!widget.InTail(member));
+  }
+
   void ListAndPictureShareOneSelection() {
     FolderView view;
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));
@@ -360,6 +400,15 @@ class ViewContentsTest : public QObject {
     QCOMPARE(widget.Camera().Distance, before.Distance);
     QCOMPARE(widget.Camera().Yaw, before.Yaw);
     QCOMPARE(widget.Camera().Pitch, before.Pitch);
+    // The breadcrumb goes back to a level as it was left, as Backspace does.
+    view.form.Enter(big);
+    QCOMPARE(view.form.Breadcrumbs().size(), 2);
+    view.form.GoTo(0);
+    QCOMPARE(view.form.Breadcrumbs().size(), 1);
+    QCOMPARE(widget.Camera().Target, before.Target);
+    QCOMPARE(widget.Camera().Distance, before.Distance);
+    QVERIFY(view.form.Back());
+    QVERIFY(view.form.Back());
     QVERIFY(!view.form.Back());
 
     // In and up again by the keys.

@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 #include <algorithm>
 #include <utility>
 
@@ -626,17 +627,24 @@ void ViewWindow::Enter(std::int32_t i) {
 
 bool ViewWindow::Up() {
   if (path_.size() <= 1) return false;
-  history_.push_back({path_, scene_->Camera()});
-  path_.pop_back();
-  ShowRoot(nullptr);
+  GoTo(static_cast<int>(path_.size()) - 2);
   return true;
 }
 
 void ViewWindow::GoTo(int depth) {
   if (depth < 0 || static_cast<std::size_t>(depth) + 1 >= path_.size()) return;
+  const std::vector<std::int32_t> level(path_.begin(), path_.begin() + depth + 1);
+  // A level shown before comes back as it was left, as Backspace brings it back.
+  std::optional<OrbitCamera> camera;
+  for (auto step = history_.rbegin(); step != history_.rend(); ++step) {
+    if (step->path == level) {
+      camera = step->camera;
+      break;
+    }
+  }
   history_.push_back({path_, scene_->Camera()});
-  path_.resize(static_cast<std::size_t>(depth) + 1);
-  ShowRoot(nullptr);
+  path_ = level;
+  ShowRoot(camera ? &*camera : nullptr);
 }
 
 bool ViewWindow::Back() {
