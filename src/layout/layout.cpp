@@ -105,10 +105,13 @@ std::vector<PlacedNode> LayOutTree(const TreeModel& tree, const Placement& place
   return placed;
 }
 
-Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view) {
-  // From behind the root, above and to the side: the cones open away from the viewer, so
-  // their rings and discs show nearly face on, and the root stays in front.
-  double from[3] = {-0.8, 0.45, 0.6};
+Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view,
+                      const double (&towards)[3], double min_share) {
+  double from[3] = {towards[0], towards[1], towards[2]};
+  const double min_bytes =
+      tree.FirstNode != nullptr
+          ? min_share * static_cast<double>(std::max<std::int64_t>(tree.FirstNode->Info.Size, 0))
+          : 0;
   const double length = std::hypot(from[0], from[1], from[2]);
   for (double& f : from) f /= length;
   // The default view (down -Z, +Y up) turned about Y, then tilted about the turned X.
@@ -127,6 +130,7 @@ Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double 
   double over_a = 0, under_a = 0, over_b = 0, under_b = 0;
   bool first = true;
   WalkLayout(tree, placement, [&](const PlacedNode& p) {
+    if (p.Level > 0 && min_bytes > 0 && static_cast<double>(p.Node->Info.Size) < min_bytes) return;
     const double at[3] = {p.X, p.Y, p.Z};
     const double a = at[0] * up[0] + at[1] * up[1] + at[2] * up[2];
     const double b = at[0] * right[0] + at[1] * right[1] + at[2] * right[2];

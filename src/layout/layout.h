@@ -88,6 +88,10 @@ struct PlacedNode {
   std::int32_t Parent;  // index of its directory in the layout; -1 for the root
 };
 
+/// The first view's direction of a world: from behind the root, above and to the side, so
+/// that the cones open away from the viewer.
+inline constexpr double kBehindTheRoot[3] = {-0.8, 0.45, 0.6};
+
 /// A viewpoint (VRML's position, and orientation as an axis and an angle) from which every
 /// node's shape of `tree` shows within the vertical field of view `field_of_view` (radians),
 /// taken both ways, seen from behind the root, above and to the side; as close as that
@@ -98,7 +102,12 @@ struct Viewpoint {
   double Axis[3];
   double Angle;
 };
-Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view);
+///
+/// `from` is the direction to look from (by default behind the root, above and to the side);
+/// with `min_share` above 0, a node whose subtree holds less than that share of the root's
+/// bytes need not show.
+Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view,
+                      const double (&from)[3] = kBehindTheRoot, double min_share = 0);
 
 /// Where a file of `size` stands between the start colour (0) and the end colour (1) when the
 /// largest file has `max_size`: in proportion to the size, or with `log` to log(1 + size), so

@@ -1,6 +1,8 @@
 #include "layout/layouts.h"
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace quorbel {
 
@@ -52,12 +54,15 @@ constexpr std::array<NamedLayout, 4> kLayouts = {{
     {"sized", "sunflower, with each shape as big as its share of its directory",
      "0.8 / ( #1 + 1 ) * ( 0.35 + 1.3 * #4^(1/3) )", "1 + #2^0.5/(#1+2)",
      "#3^0.5/(#1+2)*sin(2.39996*#3)", "#3^0.5/(#1+2)*cos(2.39996*#3)", true},
+    // Seen from beyond the root's entries, looking back along the cones: the root stands
+    // behind what it holds rather than before it, and perspective favours no entry over
+    // another, as they stand at the same depths.
     {"bytes", "room by bytes: each entry's sector, reach and shape as big as its share",
      "1.5 * ( 0.0000001 + ( #7 * ( #8 + ( 1 - #8 ) * 0.5^(#1+1) ) )^2 )^0.25",
      "0.7^#1 * ( 0.05 + 2.75 * #7^0.5 )",
      "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * sin(6.28319*(#6+#4/2))",
      "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * cos(6.28319*(#6+#4/2))",
-     true},
+     true, 0.005, {0.545, 0.309, 0.779}},
 }};
 
 }  // namespace
@@ -72,6 +77,18 @@ const NamedLayout* FindLayout(std::string_view name) {
 }
 
 const NamedLayout& FolderLayout() { return *FindLayout("bytes"); }
+
+void ViewAngles(const NamedLayout* layout, float& yaw, float& pitch) {
+  // The 3D view's own first view, from above and a little to the side, unless the layout
+  // asks for another.
+  yaw = -35;
+  pitch = -18;
+  if (layout == nullptr || layout->FramedShare <= 0) return;
+  const double* from = layout->ViewFrom;
+  const double length = std::hypot(from[0], from[1], from[2]);
+  yaw = static_cast<float>(std::atan2(from[0], from[2]) * 180 / std::numbers::pi);
+  pitch = static_cast<float>(-std::asin(from[1] / length) * 180 / std::numbers::pi);
+}
 
 void ApplyLayout(const NamedLayout& layout, TGenSettings& Settings) {
   Settings.ScaleText = layout.ScaleText;

@@ -15,7 +15,16 @@ struct NamedLayout {
   std::string_view Description;  // one line, for help texts and tool tips
   std::string_view ScaleText, TransXText, TransYText, TransZText;
   bool FramesView;  // trees laid out so are big: their first view takes in the whole tree
+  /// Above 0, the first view takes in what holds the bytes: entries of less than this share
+  /// of the root may fall outside it, so that a fan of tiny ones cannot shrink the rest.
+  double FramedShare = 0;
+  /// Where the first view looks from, towards the tree (need not be of unit length).
+  double ViewFrom[3] = {-0.8, 0.45, 0.6};
 };
+
+/// The first view's direction of `layout`, or of none, as a turn about Y and then about X in
+/// degrees (a negative pitch looks down), as the 3D view's camera takes it.
+void ViewAngles(const NamedLayout* layout, float& yaw, float& pitch);
 
 /// Every layout, "classic" (the design's formulas, the defaults) first.
 std::span<const NamedLayout> Layouts();

@@ -208,7 +208,12 @@ class WorldWriter {
   // have four decimals whatever the precision, as a direction needs them.
   void WriteFramingView() {
     constexpr double kFieldOfView = 0.785398;  // VRML's default
-    const Viewpoint view = FramingView(Tree, placement_, kFieldOfView);
+    // A layout may frame what holds the bytes, from a way of its own.
+    const NamedLayout* layout = FindLayout(Settings.Layout);
+    const Viewpoint view =
+        layout != nullptr && layout->FramedShare > 0
+            ? FramingView(Tree, placement_, kFieldOfView, layout->ViewFrom, layout->FramedShare)
+            : FramingView(Tree, placement_, kFieldOfView);
     const auto text = [](double x) { return RealText(x, 4); };
     WriteItem(+1, "Viewpoint {");
     WriteItem(0, "position " + text(view.Position[0]) + " " + text(view.Position[1]) + " " +

@@ -142,10 +142,12 @@ void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, con
   const float radius = std::min(std::sqrt(open.area), std::max(by_bytes, open.largest));
   const ViewVolume::Sight sight = view.See(center, radius);
   if (!sight.inside) return;
-  // A tail of less than a dot is a dot among dots, as the nodes it holds would have been: a
-  // mark of its first entry on its pixel.
-  if (sight.pixels < kDotPixels) {
-    Draw(open.first, sight, true);
+  // A tail of a few pixels is a dot among dots, as the nodes it holds mostly would have
+  // been: a mark of its first entry on its pixel, of which the nearest is drawn.
+  if (sight.pixels < kTailDotPixels) {
+    ViewVolume::Sight dot = sight;
+    dot.pixels = 0;
+    Draw(open.first, dot, true);
     return;
   }
   tails_.push_back({open.dir, open.count, open.bytes, QVector4D(center, radius)});

@@ -118,6 +118,8 @@ class LevelOfDetail {
   /// smaller than kTailPixels, belongs to the directory's tail.
   static constexpr double kTailShare = 0.01;
   static constexpr float kTailPixels = 12.0f;
+  /// A tail that shows smaller than this radius is one dot among the dots.
+  static constexpr float kTailDotPixels = 3.0f;
   /// How much of its directory's bounding sphere a tail that held all of it would fill.
   static constexpr float kTailFill = 0.25f;
 

@@ -491,15 +491,15 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   scene_->SetLinesShown(Settings.Connections);
   const NamedLayout* layout = LayoutOf(Settings);
   sized_ = layout != nullptr && layout->Name == "sized";
+  const bool was_by_bytes = by_bytes_;
   by_bytes_ = layout != nullptr && layout->Name == "bytes";
   ColorBox->setCurrentIndex(!Settings.ColorLeaf ? 0 : Settings.LogColor ? 2 : 1);
   UpdateLegend();
   scene_->SceneChanged();
   if (!same) {
-    // Room by bytes is seen from beyond the root's entries, looking back along the cones: the
-    // root stands behind what it holds rather than before it, and perspective favours no
-    // entry over another, as they stand at the same depths.
-    if (by_bytes_) scene_->Camera().Yaw = kBytesYaw;
+    // The first view looks as the layout's world does; otherwise from where the user last
+    // turned the camera.
+    if (by_bytes_ || was_by_bytes) ViewAngles(layout, scene_->Camera().Yaw, scene_->Camera().Pitch);
     scene_->FitAll();
   }
   list_model_->SetScene(&scene);

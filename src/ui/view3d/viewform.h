@@ -45,8 +45,6 @@ class ViewWindow : public QMainWindow {
   /// Entries of a folder that the view shows unless told otherwise: more than a VRML viewer
   /// takes, as many as this view still turns smoothly.
   static constexpr int kFolderMaxNodes = 200000;
-  /// The camera's first turn about Y, in degrees, for a tree laid out by bytes.
-  static constexpr float kBytesYaw = 35;
 
   explicit ViewWindow(QWidget* parent = nullptr);
   ~ViewWindow() override;
