@@ -105,19 +105,23 @@ inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   lines_.push_back(i);
 }
 
-bool LevelOfDetail::JoinsTail(const ConeScene& scene, const ViewVolume& view, std::int32_t dir,
-                              std::int32_t i) const {
+bool LevelOfDetail::JoinsTail(const ConeScene& scene, std::int32_t dir, std::int32_t i,
+                              const ViewVolume::Sight& bound) const {
+  // The sight first: it is at hand, the sizes are in the tree's own storage.
+  if (!(bound.pixels < kTailPixels)) return false;
   const std::int64_t whole = scene.Node(dir)->Info.Size;
   const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
-  return whole > 0 && static_cast<double>(bytes) < kTailShare * static_cast<double>(whole) &&
-         view.See(scene.BoundCenter(i), scene.BoundRadius(i)).pixels < kTailPixels;
+  return whole > 0 && static_cast<double>(bytes) < kTailShare * static_cast<double>(whole);
 }
 
 bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i) const {
   if (!last_view_ || i <= 0 || i >= scene.Count()) return false;
   for (std::int32_t a = i; a > 0; a = scene.Parent(a)) {
     const std::int32_t dir = scene.Parent(a);
-    if (TailsAllowed(dir) && JoinsTail(scene, *last_view_, dir, a)) return true;
+    if (TailsAllowed(dir) &&
+        JoinsTail(scene, dir, a, last_view_->See(scene.BoundCenter(a), scene.BoundRadius(a)))) {
+      return true;
+    }
   }
   return false;
 }
@@ -183,9 +187,12 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
       open_.pop_back();
     }
     const std::int32_t end = scene.SubtreeEnd(i);
+    // How large the whole subtree shows: for a leaf of the tree its own shape, and asked once
+    // for the tail and the drawing both.
+    const ViewVolume::Sight bound = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
     // An entry that holds a sliver of its directory (the innermost open one, whose entry it
     // is) and shows a few pixels joins its directory's tail.
-    if (!open_.empty() && open_.back().tails && JoinsTail(scene, view, open_.back().dir, i)) {
+    if (!open_.empty() && open_.back().tails && JoinsTail(scene, open_.back().dir, i, bound)) {
       OpenDir& dir = open_.back();
       const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
       {
@@ -204,7 +211,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     if (!open_.empty() && open_.back().lines) Line(i, static_cast<std::int32_t>(open_.size()));
     if (end == i + 1 || scene.Collapsed(i)) {
       // A leaf of the shown tree: its own shape, however small, stands for itself.
-      const ViewVolume::Sight own = view.See(scene.Sphere(i));
+      const ViewVolume::Sight own = end == i + 1 ? bound : view.See(scene.Sphere(i));
       if (own.inside) Draw(i, own, false);
       i = end;
       continue;
@@ -221,7 +228,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
       }
       within = overlap == ViewVolume::Overlap::kWhole;
     }
-    const ViewVolume::Sight whole = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
+    const ViewVolume::Sight& whole = bound;
     if (!whole.inside) {
       i = end;
       continue;

@@ -182,8 +182,8 @@ class LevelOfDetail {
   // The view of the last walk, for InTail.
   std::optional<ViewVolume> last_view_;
   // Whether entry `i` of the open directory `dir` goes to its tail, seen so.
-  bool JoinsTail(const ConeScene& scene, const ViewVolume& view, std::int32_t dir,
-                 std::int32_t i) const;
+  bool JoinsTail(const ConeScene& scene, std::int32_t dir, std::int32_t i,
+                 const ViewVolume::Sight& bound) const;
   bool TailsAllowed(std::int32_t dir) const {
     return tails_on_ && (opened_tails_ == nullptr ||
                          static_cast<std::size_t>(dir) >= opened_tails_->size() ||

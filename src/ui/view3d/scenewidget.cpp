@@ -225,10 +225,9 @@ void SceneWidget::FitAll(bool animate) {
   // no more than its size and spares a sphere for each of its nodes.
   constexpr float kOutline = 0.01f;
   const float outline = scene_.Count() > 0 ? scene_.BoundRadius(0) * kOutline : 0;
-  // The frame follows the space: what holds less than a two-hundredth of the bytes may fall
-  // outside it.
-  constexpr double kFramedShare = 0.005;
-  fitted.Fit(scene_.ShownOutline(outline, kFramedShare), size());
+  // Laid out by bytes, the frame follows the space: what holds less than the layout's share
+  // of the bytes may fall outside it.
+  fitted.Fit(scene_.ShownOutline(outline, framed_share_), size());
   if (animate) {
     StartFlight(fitted.Target, fitted.Distance);
   } else {

@@ -61,6 +61,9 @@ class SceneWidget : public QQuickWidget {
   /// Takes in every shown node; with `animate`, glides there. Without, the view stays fitted
   /// through changes of its size until the camera is moved.
   void FitAll(bool animate = false);
+  /// Above 0, FitAll takes in only what holds the bytes: nodes of less than this share of the
+  /// root's may fall outside (see ShownOutline).
+  void SetFramedShare(double share) { framed_share_ = share; }
   /// Glides to node `i`, close enough to tell it from its neighbours.
   void FlyTo(std::int32_t i);
 
@@ -155,6 +158,7 @@ class SceneWidget : public QQuickWidget {
   int directories_drawn_ = 0;
   int files_drawn_ = 0;
   bool auto_fit_ = false;
+  double framed_share_ = 0;
 
   std::int32_t pointed_ = -1;
   QPoint press_at_;

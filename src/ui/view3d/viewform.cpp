@@ -495,11 +495,14 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   by_bytes_ = layout != nullptr && layout->Name == "bytes";
   ColorBox->setCurrentIndex(!Settings.ColorLeaf ? 0 : Settings.LogColor ? 2 : 1);
   UpdateLegend();
+  scene_->SetFramedShare(layout != nullptr ? layout->FramedShare : 0);
   scene_->SceneChanged();
   if (!same) {
     // The first view looks as the layout's world does; otherwise from where the user last
     // turned the camera.
-    if (by_bytes_ || was_by_bytes) ViewAngles(layout, scene_->Camera().Yaw, scene_->Camera().Pitch);
+    if (by_bytes_ || was_by_bytes) {
+      ViewAngles(layout, scene_->Camera().Yaw, scene_->Camera().Pitch);
+    }
     scene_->FitAll();
   }
   list_model_->SetScene(&scene);
