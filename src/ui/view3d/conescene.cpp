@@ -56,6 +56,14 @@ void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet&
   if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
   state_.TakeNodes(placed, true);
   TakeLayout(placed);
+  // Each node's share of its directory, beside the other per-node numbers that a frame's walk
+  // reads, where the tree's own storage would cost it a miss of the cache a node.
+  share_.resize(placed.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const PlacedNode& p = placed[i];
+    share_[i] = static_cast<float>(
+        ShareOf(*p.Node, p.Parent < 0 ? nullptr : placed[static_cast<std::size_t>(p.Parent)].Node));
+  }
   // The layout's records are three times the size of what the view keeps of them.
   std::vector<PlacedNode>().swap(placed);
   if (keep_state) {

@@ -93,6 +93,8 @@ class ConeScene {
   float ShapeAngle(std::int32_t i) const { return turned_ ? shape_angle_[Index(i)] : 0.0f; }
   /// The scale of node `i`'s shape, as the world's Transform has it.
   float Scale(std::int32_t i) const { return scale_[Index(i)]; }
+  /// Node `i`'s share of its directory's bytes (as ShareOf), 1 for the root.
+  float Share(std::int32_t i) const { return share_[Index(i)]; }
   /// The colour of node `i`'s shape, 0 to 1.
   QVector3D Color(std::int32_t i) const;
 
@@ -137,6 +139,7 @@ class ConeScene {
   Style style_;
   SceneState state_;
   std::vector<float> scale_;
+  std::vector<float> share_;
   // Every node's sphere where the layout puts it; while anything has turned, where it stands
   // now and how far its shape has turned, else nothing.
   std::vector<QVector4D> rest_;

@@ -10,6 +10,10 @@ namespace quorbel {
 
 namespace {
 
+// What an entry of no bytes weighs in the middle of its tail, beside its share of the
+// directory: enough that a tail of such entries still has a middle.
+constexpr float kNoBytesWeight = 1e-6f;
+
 // How far past the size of a mark a subtree must go to change how it is drawn.
 constexpr float kMargin = 1.25f;
 
@@ -105,21 +109,23 @@ inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   lines_.push_back(i);
 }
 
-bool LevelOfDetail::JoinsTail(const ConeScene& scene, std::int32_t dir, std::int32_t i,
-                              const ViewVolume::Sight& bound) const {
-  // The sight first: it is at hand, the sizes are in the tree's own storage.
-  if (!(bound.pixels < kTailPixels)) return false;
-  const std::int64_t whole = scene.Node(dir)->Info.Size;
-  const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
-  return whole > 0 && static_cast<double>(bytes) < kTailShare * static_cast<double>(whole);
+bool LevelOfDetail::JoinsTail(const ConeScene& scene, std::int32_t i,
+                              const ViewVolume::Sight& bound) {
+  return bound.pixels < kTailPixels && scene.Share(i) < kTailShare;
+}
+
+bool LevelOfDetail::HasTail(const ConeScene&, std::int32_t dir) const {
+  // A directory of no bytes shares it equally among its entries: past a hundred of them, its
+  // entries are each a sliver too.
+  return TailsAllowed(dir);
 }
 
 bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i) const {
   if (!last_view_ || i <= 0 || i >= scene.Count()) return false;
   for (std::int32_t a = i; a > 0; a = scene.Parent(a)) {
     const std::int32_t dir = scene.Parent(a);
-    if (TailsAllowed(dir) &&
-        JoinsTail(scene, dir, a, last_view_->See(scene.BoundCenter(a), scene.BoundRadius(a)))) {
+    if (HasTail(scene, dir) &&
+        JoinsTail(scene, a, last_view_->See(scene.BoundCenter(a), scene.BoundRadius(a)))) {
       return true;
     }
   }
@@ -134,15 +140,14 @@ void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, con
     if (sight.inside) Draw(open.first, sight, true);
     return;
   }
-  const QVector3D center = open.weight > 0 ? open.weighted / static_cast<float>(open.weight)
+  const QVector3D center = open.weight > 0 ? open.weighted / open.weight
                                            : scene.Position(open.dir);
   // As much of the room of the directory's subtree as its bytes are of the directory's, but
   // no smaller than its largest entry, so that it is seen and pointed at as they were; and
   // never more than the entries' shapes together: floors that keep each entry pointable must
   // not make a thousand slivers one big ball.
-  const double whole = static_cast<double>(std::max<std::int64_t>(scene.Node(open.dir)->Info.Size, 1));
-  const float by_bytes = kTailFill * scene.BoundRadius(open.dir) *
-                         static_cast<float>(std::sqrt(static_cast<double>(open.bytes) / whole));
+  const float by_bytes =
+      kTailFill * scene.BoundRadius(open.dir) * static_cast<float>(std::sqrt(open.share));
   const float radius = std::min(std::sqrt(open.area), std::max(by_bytes, open.largest));
   const ViewVolume::Sight sight = view.See(center, radius);
   if (!sight.inside) return;
@@ -154,7 +159,9 @@ void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, con
     Draw(open.first, dot, true);
     return;
   }
-  tails_.push_back({open.dir, open.count, open.bytes, QVector4D(center, radius)});
+  const double whole = static_cast<double>(scene.Node(open.dir)->Info.Size);
+  tails_.push_back({open.dir, open.count, std::llround(std::min(open.share, 1.0) * whole),
+                    QVector4D(center, radius)});
   items_.push_back({open.dir, std::max(sight.pixels, kDotPixels), true,
                     static_cast<std::int32_t>(tails_.size()) - 1});
   ++marks_;
@@ -187,31 +194,34 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
       open_.pop_back();
     }
     const std::int32_t end = scene.SubtreeEnd(i);
-    // How large the whole subtree shows: for a leaf of the tree its own shape, and asked once
-    // for the tail and the drawing both.
-    const ViewVolume::Sight bound = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
     // An entry that holds a sliver of its directory (the innermost open one, whose entry it
-    // is) and shows a few pixels joins its directory's tail.
-    if (!open_.empty() && open_.back().tails && JoinsTail(scene, open_.back().dir, i, bound)) {
+    // is) and shows a few pixels joins its directory's tail. How large its subtree shows is
+    // asked once, for the tail and the drawing both.
+    ViewVolume::Sight bound{};
+    const bool bound_seen = !open_.empty() && open_.back().tails;
+    if (bound_seen) bound = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
+    if (bound_seen && JoinsTail(scene, i, bound)) {
+      // Of the scene's per-node numbers only: the tree's own storage would cost a miss of the
+      // cache an entry.
       OpenDir& dir = open_.back();
-      const std::int64_t bytes = std::max<std::int64_t>(scene.Node(i)->Info.Size, 0);
-      {
-        if (dir.count++ == 0) dir.first = i;
-        dir.bytes += bytes;
-        const double w = static_cast<double>(bytes) + 1;  // entries of no bytes count too
-        dir.weighted += scene.Position(i) * static_cast<float>(w);
-        dir.weight += w;
-        dir.area += scene.Radius(i) * scene.Radius(i);
-        dir.largest = std::max(dir.largest, scene.Radius(i));
-        i = end;
-        continue;
-      }
+      const float share = scene.Share(i);
+      if (dir.count++ == 0) dir.first = i;
+      dir.share += share;
+      const float w = share + kNoBytesWeight;  // entries of no bytes count too
+      dir.weighted += scene.Position(i) * w;
+      dir.weight += w;
+      dir.area += scene.Radius(i) * scene.Radius(i);
+      dir.largest = std::max(dir.largest, scene.Radius(i));
+      i = end;
+      continue;
     }
     // Every directory above `i` is open, so `i` stands as deep as there are of them.
     if (!open_.empty() && open_.back().lines) Line(i, static_cast<std::int32_t>(open_.size()));
     if (end == i + 1 || scene.Collapsed(i)) {
       // A leaf of the shown tree: its own shape, however small, stands for itself.
-      const ViewVolume::Sight own = end == i + 1 ? bound : view.See(scene.Sphere(i));
+      // A leaf's bound is its own sphere; a collapsed directory's is not.
+      const ViewVolume::Sight own =
+          bound_seen && end == i + 1 ? bound : view.See(scene.Sphere(i));
       if (own.inside) Draw(i, own, false);
       i = end;
       continue;
@@ -228,7 +238,8 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
       }
       within = overlap == ViewVolume::Overlap::kWhole;
     }
-    const ViewVolume::Sight& whole = bound;
+    const ViewVolume::Sight whole =
+        bound_seen ? bound : view.See(scene.BoundCenter(i), scene.BoundRadius(i));
     if (!whole.inside) {
       i = end;
       continue;
@@ -246,7 +257,9 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     drawn = kNodeByNode;
     const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
-    const bool tails = TailsAllowed(i);
+    // A directory that shows small has only small entries, whose mark would be a dot: there
+    // each entry is drawn or dotted as itself, at no cost of gathering.
+    const bool tails = whole.pixels >= kTailDirPixels && HasTail(scene, i);
     OpenDir opened;
     opened.dir = i;
     opened.end = end;

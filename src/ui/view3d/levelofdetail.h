@@ -95,9 +95,9 @@ struct OpenDir {
   bool tails;  // its small entries may go to its tail
   std::int32_t count = 0;
   std::int32_t first = -1;  // the first entry of the tail
-  std::int64_t bytes = 0;
+  double share = 0;    // of the directory's bytes that the entries hold together
   QVector3D weighted;  // the entries' places, each times its weight
-  double weight = 0;
+  float weight = 0;
   float area = 0;     // the sum of the squares of the entries' radii
   float largest = 0;  // the largest of the entries' radii
 };
@@ -118,13 +118,16 @@ class LevelOfDetail {
   /// smaller than kTailPixels, belongs to the directory's tail.
   static constexpr double kTailShare = 0.01;
   static constexpr float kTailPixels = 12.0f;
+  /// Only a directory that shows at least this radius gathers a tail.
+  static constexpr float kTailDirPixels = 2 * kTailPixels;
   /// A tail that shows smaller than this radius is one dot among the dots.
   static constexpr float kTailDotPixels = 3.0f;
   /// How much of its directory's bounding sphere a tail that held all of it would fill.
   static constexpr float kTailFill = 0.25f;
 
   /// The entries of a directory drawn as one mark, and the sphere the mark fills: at their
-  /// middle by bytes, as large as their shapes together.
+  /// middle by bytes, as large as their shapes together. `bytes` comes of their shares of the
+  /// directory, to a few parts in ten million of the directory's size.
   struct Tail {
     std::int32_t dir;
     std::int32_t count;
@@ -181,9 +184,10 @@ class LevelOfDetail {
   std::vector<Tail> tails_;
   // The view of the last walk, for InTail.
   std::optional<ViewVolume> last_view_;
-  // Whether entry `i` of the open directory `dir` goes to its tail, seen so.
-  bool JoinsTail(const ConeScene& scene, std::int32_t dir, std::int32_t i,
-                 const ViewVolume::Sight& bound) const;
+  // Whether entry `i` of a directory that has a tail goes to it, its subtree seen so.
+  static bool JoinsTail(const ConeScene& scene, std::int32_t i, const ViewVolume::Sight& bound);
+  // Whether the entries of `dir` may go to a tail.
+  bool HasTail(const ConeScene& scene, std::int32_t dir) const;
   bool TailsAllowed(std::int32_t dir) const {
     return tails_on_ && (opened_tails_ == nullptr ||
                          static_cast<std::size_t>(dir) >= opened_tails_->size() ||

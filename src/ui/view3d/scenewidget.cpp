@@ -170,7 +170,7 @@ void SceneWidget::Refill() {
   if (opened_tails_.size() != static_cast<std::size_t>(scene_.Count())) {
     opened_tails_.assign(static_cast<std::size_t>(scene_.Count()), 0);
   }
-  lod_.SetTails(true, &opened_tails_);
+  lod_.SetTails(std::getenv("XX_NO_TAILS") == nullptr, &opened_tails_);  // XXTEMP
   lod_.Walk(scene_, ViewVolume(camera_model_, size(), clip_near_));
   const auto n = static_cast<std::size_t>(scene_.Count());
   if (detail_.size() != n) detail_.assign(n, DetailedShapes::kNoLevel);
