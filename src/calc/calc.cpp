@@ -56,10 +56,9 @@ static_assert(kParam2 == kParam1 + 1 && kParam3 == kParam1 + 2 && kParam4 == kPa
 // Token texts by code, tried in this order. The fillers at 0 and 20 are never tried: code 20
 // is the number, read by its own syntax.
 constexpr std::string_view TokenTable[] = {
-    "qwertyu", "+",     "-",       "*",     "/",     "^",    "sin(", "cos(", "tan(",
-    "ctg(",    "sinh(", "cosh(",   "tanh(", "ctgh(", "exp(", "ln(",  "lg(",  "log",
-    "(",       ")",     "qwertyu", "#1",    "#2",    "#3",   "#4",   "#5",
-    "#6",      "#7",    "#8"};
+    "qwertyu", "+",     "-",     "*",     "/",    "^",   "sin(", "cos(", "tan(", "ctg(",
+    "sinh(",   "cosh(", "tanh(", "ctgh(", "exp(", "ln(", "lg(",  "log",  "(",    ")",
+    "qwertyu", "#1",    "#2",    "#3",    "#4",   "#5",  "#6",   "#7",   "#8"};
 static_assert(std::size(TokenTable) == kLastTokenCode + 1);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -472,9 +471,13 @@ bool UsesNodeParameters(const TCompiledExpr& expr) {
 
 double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t p2,
                 std::int32_t p3, const NodeSizes& sizes) {
-  const Parameters params = {static_cast<double>(p1), static_cast<double>(p2),
-                             static_cast<double>(p3), sizes.Share,
-                             static_cast<double>(sizes.Bytes), sizes.Before, sizes.RootShare,
+  const Parameters params = {static_cast<double>(p1),
+                             static_cast<double>(p2),
+                             static_cast<double>(p3),
+                             sizes.Share,
+                             static_cast<double>(sizes.Bytes),
+                             sizes.Before,
+                             sizes.RootShare,
                              sizes.File};
   int pos = 0;
   try {

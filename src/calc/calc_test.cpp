@@ -425,10 +425,16 @@ TEST(EvalTest, UsesNodeParametersFindsParameters4To7) {
     const char* text;
     bool uses;
   } cases[] = {
-      {"", false},        {"0.8 / ( #1 + 1 )", false}, {"1.5/(#1+1)*sin(6.28*#3/#2)", false},
+      {"", false},
+      {"0.8 / ( #1 + 1 )", false},
+      {"1.5/(#1+1)*sin(6.28*#3/#2)", false},
       {"log4(8)", false},  // a base of 4 is no parameter
-      {"#4", true},       {"1+sin(#5)", true},         {"0.8/(#1+1)*(0.35+1.3*#4^(1/3))", true},
-      {"sin(#6)", true},  {"2*#7", true}, {"#8", true},
+      {"#4", true},
+      {"1+sin(#5)", true},
+      {"0.8/(#1+1)*(0.35+1.3*#4^(1/3))", true},
+      {"sin(#6)", true},
+      {"2*#7", true},
+      {"#8", true},
   };
   for (const auto& c : cases) {
     TCompiledExpr expr;

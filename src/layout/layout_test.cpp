@@ -71,10 +71,9 @@ TEST(LayOutTreeTest, SizesAreTheNodesShareBytesSliceAndShareOfTheTree) {
     const char* name;
     double values[5];  // #4 to #8
   } expected[] = {
-      {"root", {1, 100, 0, 1, 0}},       {"docs", {0.4, 40, 0, 0.4, 0}},
-      {"a", {0.75, 30, 0, 0.3, 1}},      {"b", {0.25, 10, 0.75, 0.1, 1}},
-      {"none", {0, 0, 0.4, 0, 0}},       {"y", {0.5, 0, 0, 0, 1}},
-      {"z", {0.5, 0, 0.5, 0, 1}},        {"c", {0.6, 60, 0.4, 0.6, 1}},
+      {"root", {1, 100, 0, 1, 0}},     {"docs", {0.4, 40, 0, 0.4, 0}}, {"a", {0.75, 30, 0, 0.3, 1}},
+      {"b", {0.25, 10, 0.75, 0.1, 1}}, {"none", {0, 0, 0.4, 0, 0}},    {"y", {0.5, 0, 0, 0, 1}},
+      {"z", {0.5, 0, 0.5, 0, 1}},      {"c", {0.6, 60, 0.4, 0.6, 1}},
   };
   const char* texts[] = {"#4", "#5", "#6", "#7", "#8"};
   for (std::size_t t = 0; t < std::size(texts); ++t) {
@@ -129,12 +128,13 @@ TEST(ChildSizesTest, SharesAndSlicesStayInsideTheirDirectory) {
 // each entry of the root an area that ranks with its bytes, whatever its depth or its number
 // of entries: its subtree's shapes painted far to near on a grid across the cones' axis.
 TEST(BytesLayoutTest, EachEntrysAreaFaceOnRanksWithItsBytes) {
-  std::string description = "root [ { big.iso , #500000000 }"
-                            " \"a b\" [ { photo.jpg , #80000000 } { clip.mp4 , #20000000 } ]";
+  std::string description =
+      "root [ { big.iso , #500000000 }"
+      " \"a b\" [ { photo.jpg , #80000000 } { clip.mp4 , #20000000 } ]";
   std::string nest;
   for (int level = 39; level >= 0; --level) {
-    nest = " d" + std::to_string(level) + " [ { part , #" + std::to_string(2500000 - level * 50000) +
-           " }" + nest + " ]";
+    nest = " d" + std::to_string(level) + " [ { part , #" +
+           std::to_string(2500000 - level * 50000) + " }" + nest + " ]";
   }
   description += nest + " many [";
   for (int f = 0; f < 2000; ++f) description += " { f" + std::to_string(f) + " , #21000 }";

@@ -57,12 +57,15 @@ constexpr std::array<NamedLayout, 4> kLayouts = {{
     // Seen from beyond the root's entries, looking back along the cones: the root stands
     // behind what it holds rather than before it, and perspective favours no entry over
     // another, as they stand at the same depths.
-    {"bytes", "room by bytes: each entry's sector, reach and shape as big as its share",
+    {"bytes",
+     "room by bytes: each entry's sector, reach and shape as big as its share",
      "1.5 * ( 0.0000001 + ( #7 * ( #8 + ( 1 - #8 ) * 0.5^(#1+1) ) )^2 )^0.25",
      "0.7^#1 * ( 0.05 + 2.75 * #7^0.5 )",
      "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * sin(6.28319*(#6+#4/2))",
      "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * cos(6.28319*(#6+#4/2))",
-     true, 0.005, {0.545, 0.309, 0.779}},
+     true,
+     0.005,
+     {0.545, 0.309, 0.779}},
 }};
 
 }  // namespace

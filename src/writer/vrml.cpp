@@ -337,8 +337,8 @@ class WorldWriter {
 
   // The text of a directory with children and, with `children` and while they fit in the
   // budget, the places of all its children.
-  void BuildDirShape(DirShape& shape, const TNode& node, const NodeSizes& sizes,
-                     std::int32_t depth, std::int32_t level, bool children) {
+  void BuildDirShape(DirShape& shape, const TNode& node, const NodeSizes& sizes, std::int32_t depth,
+                     std::int32_t level, bool children) {
     BuildNodeText(shape.Node, node, sizes, depth, level);
     shape.X = built_x_;
     shape.Children.Clear();
@@ -366,8 +366,7 @@ class WorldWriter {
       world().Write((*parent.Children)[static_cast<std::size_t>(parent.ChildCount - i)]);
       return parent.ChildLevel + kChildPlaceLevels;
     }
-    BuildChildPlace(scratch_node_, parent.X, depth, parent.ChildCount, i, sizes,
-                    parent.ChildLevel);
+    BuildChildPlace(scratch_node_, parent.X, depth, parent.ChildCount, i, sizes, parent.ChildLevel);
     world().Write(scratch_node_.FixedText());
     return scratch_node_.Level();
   }
@@ -417,8 +416,8 @@ class WorldWriter {
   // numbered interaction nodes, the shape and, for a directory with children, the opening of
   // its Switch and Transform (its cone's X then in built_x_); a node without children is
   // closed, and below the root so is its place.
-  void BuildNodeText(NodeText& text, const TNode& node, const NodeSizes& sizes,
-                     std::int32_t depth, std::int32_t level) {
+  void BuildNodeText(NodeText& text, const TNode& node, const NodeSizes& sizes, std::int32_t depth,
+                     std::int32_t level) {
     using enum NodeText::Hole;
     const std::int32_t n = node.ChildCount;
     const bool directory = node.Kind == kDirectory;
@@ -478,8 +477,8 @@ class WorldWriter {
 
   // Writes what stands in `hole` of the text of `node`, whose sizes are `sizes`, at `depth`,
   // whose number is `k`.
-  void FillHole(NodeText::Hole hole, const TNode& node, const NodeSizes& sizes,
-                std::int32_t depth, const NumberText& k) {
+  void FillHole(NodeText::Hole hole, const TNode& node, const NodeSizes& sizes, std::int32_t depth,
+                const NumberText& k) {
     TextWriter& out = world();
     switch (hole) {
       case NodeText::kCounter:

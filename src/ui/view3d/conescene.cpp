@@ -89,9 +89,9 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
   scale_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const PlacedNode& p = placed[i];
-    const float radius =
-        std::abs(static_cast<float>(p.Scale)) *
-        (p.Node->Kind == kDirectory ? shapes::kSphereRadius : shapes::kBoxHalfSide * std::sqrt(3.0f));
+    const float radius = std::abs(static_cast<float>(p.Scale)) *
+                         (p.Node->Kind == kDirectory ? shapes::kSphereRadius
+                                                     : shapes::kBoxHalfSide * std::sqrt(3.0f));
     rest_[i] = QVector4D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z),
                          radius);
     // One per node: a scale that reads the node's sizes differs between siblings.
@@ -206,14 +206,16 @@ void ConeScene::Bound(std::int32_t i) {
 }
 
 QVector3D ConeScene::Color(std::int32_t i) const {
-  if (IsDirectory(i)) return {shapes::kDirectoryColor[0], shapes::kDirectoryColor[1], shapes::kDirectoryColor[2]};
+  if (IsDirectory(i))
+    return {shapes::kDirectoryColor[0], shapes::kDirectoryColor[1], shapes::kDirectoryColor[2]};
   if (!style_.ColorLeaf && style_.ByKind) {
     const TNode* node = Node(i);
-    const FileKindStyle& kind = KindStyle(
-        KindOf(std::string_view(node->Info.Name.data(), node->Info.Name.size())));
+    const FileKindStyle& kind =
+        KindStyle(KindOf(std::string_view(node->Info.Name.data(), node->Info.Name.size())));
     return {kind.color[0], kind.color[1], kind.color[2]};
   }
-  if (!style_.ColorLeaf) return {shapes::kFileColor[0], shapes::kFileColor[1], shapes::kFileColor[2]};
+  if (!style_.ColorLeaf)
+    return {shapes::kFileColor[0], shapes::kFileColor[1], shapes::kFileColor[2]};
   const std::int64_t size = Node(i)->Info.Size;
   const std::int64_t max = tree_->MaxFileSize;
   const auto channel = [&](double c0, double c1) {

@@ -89,8 +89,9 @@ FileKind KindOf(std::string_view name) {
   }
   std::string ending(name.substr(dot + 1));
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const auto at = std::lower_bound(std::begin(kEndings), std::end(kEndings), ending,
-                                   [](const Ending& e, const std::string& x) { return e.ending < x; });
+  const auto at =
+      std::lower_bound(std::begin(kEndings), std::end(kEndings), ending,
+                       [](const Ending& e, const std::string& x) { return e.ending < x; });
   return at != std::end(kEndings) && at->ending == ending ? at->kind : FileKind::kOther;
 }
 

@@ -3,9 +3,9 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -162,9 +162,10 @@ QRectF LabelLayer::LegendRect() const {
                         : 0;
   if (legend_.by_kind) {
     for (const FileKindStyle& kind : FileKinds()) {
-      width = std::max(width, 2 * (metrics.horizontalAdvance(QString::fromUtf8(
-                                       kind.name.data(), static_cast<qsizetype>(kind.name.size()))) +
-                                   18));
+      width =
+          std::max(width, 2 * (metrics.horizontalAdvance(QString::fromUtf8(
+                                   kind.name.data(), static_cast<qsizetype>(kind.name.size()))) +
+                               18));
     }
   }
   const qreal height = metrics.height() * static_cast<qreal>(lines.size()) + bar + 2 * kPadding;
@@ -401,9 +402,9 @@ void LabelLayer::paintEvent(QPaintEvent*) {
       painter.setBrush(QColor::fromRgbF(kind.color[0], kind.color[1], kind.color[2]));
       painter.drawRect(QRectF(x, top + metrics.height() / 2 - 4, 8, 8));
       painter.setPen(QColor(230, 230, 230));
-      painter.drawText(QRectF(x + 12, top, column - 12, metrics.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size())));
+      painter.drawText(
+          QRectF(x + 12, top, column - 12, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+          QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size())));
       ++k;
     }
   }

@@ -70,7 +70,9 @@ ViewVolume::Overlap ViewVolume::Meets(const ConeScene::Box& box) const {
   return whole ? Overlap::kWhole : Overlap::kPart;
 }
 
-inline void LevelOfDetail::Draw(std::int32_t i, const ViewVolume::Sight& sight, bool mark) {
+// Inlined into the walk, which calls it once a node: a call each would cost a tenth of a walk.
+[[gnu::always_inline]] inline void LevelOfDetail::Draw(std::int32_t i,
+                                                       const ViewVolume::Sight& sight, bool mark) {
   if (sight.pixels >= kDotPixels) {
     items_.push_back({i, sight.pixels, mark});
     marks_ += mark ? 1 : 0;
@@ -109,8 +111,8 @@ inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   lines_.push_back(i);
 }
 
-bool LevelOfDetail::JoinsTail(const ConeScene& scene, std::int32_t i,
-                              const ViewVolume::Sight& bound) {
+[[gnu::always_inline]] inline bool LevelOfDetail::JoinsTail(const ConeScene& scene, std::int32_t i,
+                                                            const ViewVolume::Sight& bound) {
   return bound.pixels < kTailPixels && scene.Share(i) < kTailShare;
 }
 
@@ -132,16 +134,17 @@ bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i) const {
   return false;
 }
 
-void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view, const OpenDir& open) {
+void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view,
+                             const GatheredTail& open) {
   if (open.count == 0) return;
   if (open.count == 1) {
     // One entry alone needs no mark of its own kind: its subtree's.
-    const ViewVolume::Sight sight = view.See(scene.BoundCenter(open.first), scene.BoundRadius(open.first));
+    const ViewVolume::Sight sight =
+        view.See(scene.BoundCenter(open.first), scene.BoundRadius(open.first));
     if (sight.inside) Draw(open.first, sight, true);
     return;
   }
-  const QVector3D center = open.weight > 0 ? open.weighted / open.weight
-                                           : scene.Position(open.dir);
+  const QVector3D center = open.weight > 0 ? open.weighted / open.weight : scene.Position(open.dir);
   // As much of the room of the directory's subtree as its bytes are of the directory's, but
   // no smaller than its largest entry, so that it is seen and pointed at as they were; and
   // never more than the entries' shapes together: floors that keep each entry pointable must
@@ -178,6 +181,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   lines_taken_ = 0;
   lines_next_ = 0;
   open_.clear();
+  gathering_.clear();
   marks_ = 0;
   if (drawn_whole_.size() != static_cast<std::size_t>(n)) {
     drawn_whole_.assign(static_cast<std::size_t>(n), kNotYet);
@@ -190,7 +194,10 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
   }
   for (std::int32_t i = 0; i < n;) {
     while (!open_.empty() && i >= open_.back().end) {
-      DrawTail(scene, view, open_.back());
+      if (open_.back().tail >= 0) {
+        DrawTail(scene, view, gathering_.back());
+        gathering_.pop_back();
+      }
       open_.pop_back();
     }
     const std::int32_t end = scene.SubtreeEnd(i);
@@ -198,12 +205,12 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     // is) and shows a few pixels joins its directory's tail. How large its subtree shows is
     // asked once, for the tail and the drawing both.
     ViewVolume::Sight bound{};
-    const bool bound_seen = !open_.empty() && open_.back().tails;
+    const bool bound_seen = !open_.empty() && open_.back().tail >= 0;
     if (bound_seen) bound = view.See(scene.BoundCenter(i), scene.BoundRadius(i));
     if (bound_seen && JoinsTail(scene, i, bound)) {
       // Of the scene's per-node numbers only: the tree's own storage would cost a miss of the
       // cache an entry.
-      OpenDir& dir = open_.back();
+      GatheredTail& dir = gathering_.back();
       const float share = scene.Share(i);
       if (dir.count++ == 0) dir.first = i;
       dir.share += share;
@@ -220,8 +227,7 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     if (end == i + 1 || scene.Collapsed(i)) {
       // A leaf of the shown tree: its own shape, however small, stands for itself.
       // A leaf's bound is its own sphere; a collapsed directory's is not.
-      const ViewVolume::Sight own =
-          bound_seen && end == i + 1 ? bound : view.See(scene.Sphere(i));
+      const ViewVolume::Sight own = bound_seen && end == i + 1 ? bound : view.See(scene.Sphere(i));
       if (own.inside) Draw(i, own, false);
       i = end;
       continue;
@@ -259,17 +265,22 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     if (own.inside) Draw(i, own, false);
     // A directory that shows small has only small entries, whose mark would be a dot: there
     // each entry is drawn or dotted as itself, at no cost of gathering.
-    const bool tails = whole.pixels >= kTailDirPixels && HasTail(scene, i);
-    OpenDir opened;
-    opened.dir = i;
-    opened.end = end;
-    opened.lines = whole.pixels >= kLinePixels;
-    opened.within = within;
-    opened.tails = tails;
-    open_.push_back(opened);
+    std::int32_t tail = -1;
+    if (whole.pixels >= kTailDirPixels && HasTail(scene, i)) {
+      tail = static_cast<std::int32_t>(gathering_.size());
+      GatheredTail gathered;
+      gathered.dir = i;
+      gathering_.push_back(gathered);
+    }
+    open_.push_back({end, whole.pixels >= kLinePixels, within, tail});
     ++i;
   }
-  for (; !open_.empty(); open_.pop_back()) DrawTail(scene, view, open_.back());
+  for (; !open_.empty(); open_.pop_back()) {
+    if (open_.back().tail >= 0) {
+      DrawTail(scene, view, gathering_.back());
+      gathering_.pop_back();
+    }
+  }
   // The dots, and the pixels cleared for the next walk.
   for (const std::int32_t cell : dotted_) {
     Dot& dot = dots_[static_cast<std::size_t>(cell)];

@@ -18,10 +18,10 @@
 #include <QSizeF>
 #include <QVector3D>
 #include <QVector4D>
-#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "ui/view3d/conescene.h"
@@ -84,19 +84,13 @@ class ViewVolume {
   float near_;
 };
 
-// A directory above the node being walked: where its subtree ends, whether it draws lines to
-// its children, and whether its box is wholly in view, and so every box within; and the tail
-// gathered among its children so far.
-struct OpenDir {
-  std::int32_t dir;
-  std::int32_t end;
-  bool lines;
-  bool within;
-  bool tails;  // its small entries may go to its tail
+// The tail gathered so far among the entries of an open directory.
+struct GatheredTail {
+  std::int32_t dir = -1;
   std::int32_t count = 0;
   std::int32_t first = -1;  // the first entry of the tail
-  double share = 0;    // of the directory's bytes that the entries hold together
-  QVector3D weighted;  // the entries' places, each times its weight
+  double share = 0;         // of the directory's bytes that the entries hold together
+  QVector3D weighted;       // the entries' places, each times its weight
   float weight = 0;
   float area = 0;     // the sum of the squares of the entries' radii
   float largest = 0;  // the largest of the entries' radii
@@ -174,7 +168,7 @@ class LevelOfDetail {
   // Takes the lines of the levels nearest the root while they fit the budget.
   void ChooseLines(const ConeScene& scene);
   // Draws the tail gathered for the directory that `open` stands for.
-  void DrawTail(const ConeScene& scene, const ViewVolume& view, const struct OpenDir& open);
+  void DrawTail(const ConeScene& scene, const ViewVolume& view, const GatheredTail& open);
 
   std::vector<Item> items_;
   std::vector<std::int32_t> lines_;
@@ -189,16 +183,26 @@ class LevelOfDetail {
   // Whether the entries of `dir` may go to a tail.
   bool HasTail(const ConeScene& scene, std::int32_t dir) const;
   bool TailsAllowed(std::int32_t dir) const {
-    return tails_on_ && (opened_tails_ == nullptr ||
-                         static_cast<std::size_t>(dir) >= opened_tails_->size() ||
-                         (*opened_tails_)[static_cast<std::size_t>(dir)] == 0);
+    return tails_on_ &&
+           (opened_tails_ == nullptr || static_cast<std::size_t>(dir) >= opened_tails_->size() ||
+            (*opened_tails_)[static_cast<std::size_t>(dir)] == 0);
   }
   // Per node, how the last walk that reached it drew its subtree, so that a subtree near the
   // size of a mark does not flicker between the two while the camera moves.
   std::vector<std::uint8_t> drawn_whole_;
   // The directories above the node being walked: where each subtree ends, whether it draws
   // lines to its children, and whether its box is wholly in view, and so every box within.
-  std::vector<struct OpenDir> open_;
+  // The directories above the node being walked: where each subtree ends, whether it draws
+  // lines to its children, whether its box is wholly in view, and so every box within, and
+  // where in gathering_ its tail is gathered (-1: it gathers none).
+  struct Open {
+    std::int32_t end;
+    bool lines;
+    bool within;
+    std::int32_t tail;
+  };
+  std::vector<Open> open_;
+  std::vector<GatheredTail> gathering_;
   // The nearest dot on each pixel of the view: its depth and node (a mark's as ~node), side
   // by side since a walk reaches pixels in no order; and the pixels that have one.
   struct Dot {

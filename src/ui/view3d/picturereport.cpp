@@ -47,7 +47,8 @@ std::vector<Coverage> CoverageOfEntries(const SceneWidget& widget) {
     QVector3D at = item.mark ? scene.BoundCenter(item.node) : scene.Position(item.node);
     // A tail stands for entries of its directory: the root's tail is of several entries, and
     // counts for none of them.
-    if (item.tail >= 0) at = widget.Tails()[static_cast<std::size_t>(item.tail)].sphere.toVector3D();
+    if (item.tail >= 0)
+      at = widget.Tails()[static_cast<std::size_t>(item.tail)].sphere.toVector3D();
     bool visible = false;
     const QPointF p = camera.Project(at, QSizeF(size), &visible);
     if (!visible) continue;
@@ -57,7 +58,8 @@ std::vector<Coverage> CoverageOfEntries(const SceneWidget& widget) {
     discs.push_back({QVector3D::dotProduct(at - eye, ahead), static_cast<float>(p.x()),
                      static_cast<float>(p.y()), r, entry, square});
   }
-  std::sort(discs.begin(), discs.end(), [](const Disc& a, const Disc& b) { return a.depth > b.depth; });
+  std::sort(discs.begin(), discs.end(),
+            [](const Disc& a, const Disc& b) { return a.depth > b.depth; });
   const int w = size.width();
   const int h = size.height();
   std::vector<int> owner(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), -2);
@@ -70,10 +72,11 @@ std::vector<Coverage> CoverageOfEntries(const SceneWidget& widget) {
       const float dy = static_cast<float>(y) + 0.5f - d.y;
       for (int x = x0; x <= x1; ++x) {
         const float dx = static_cast<float>(x) + 0.5f - d.x;
-        const bool inside = d.square ? std::max(std::abs(dx), std::abs(dy)) <= d.r
-                                     : dx * dx + dy * dy <= d.r * d.r;
-        if (inside) owner[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                          static_cast<std::size_t>(x)] = d.entry;
+        const bool inside =
+            d.square ? std::max(std::abs(dx), std::abs(dy)) <= d.r : dx * dx + dy * dy <= d.r * d.r;
+        if (inside)
+          owner[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                static_cast<std::size_t>(x)] = d.entry;
       }
     }
   }

@@ -165,8 +165,8 @@ class SceneWidget : public QQuickWidget {
   QPoint last_at_;
   Qt::MouseButton pressed_ = Qt::NoButton;
   bool dragged_ = false;
-  bool focus_click_ = false;  // the press gave the picture the keys
-  bool double_clicked_ = false;  // the press being released was a double click's
+  bool focus_click_ = false;                // the press gave the picture the keys
+  bool double_clicked_ = false;             // the press being released was a double click's
   std::vector<std::uint8_t> opened_tails_;  // by node: directories whose tails are opened
 
   QElapsedTimer clock_;

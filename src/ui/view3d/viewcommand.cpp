@@ -35,8 +35,8 @@ enum Option {
   kPictureReportOption
 };
 constexpr OptionName kOptions[] = {
-    {"help", 'h', false},    {"version", 'V', false}, {"view", 0, true},
-    {"screenshot", 0, true}, {"max-nodes", 0, true},  {"layout", 0, true},
+    {"help", 'h', false},        {"version", 'V', false}, {"view", 0, true},
+    {"screenshot", 0, true},     {"max-nodes", 0, true},  {"layout", 0, true},
     {"picture-report", 0, true},
 };
 
@@ -214,8 +214,7 @@ int RunViewCommand(const ProgramCommand& command) {
   if (!command.report.isEmpty()) {
     QSaveFile report(command.report);
     if (!report.open(QIODevice::WriteOnly) ||
-        report.write(PictureReport(form).toJson(QJsonDocument::Indented)) < 0 ||
-        !report.commit()) {
+        report.write(PictureReport(form).toJson(QJsonDocument::Indented)) < 0 || !report.commit()) {
       std::fprintf(stderr, "quorbel: cannot write %s: %s\n", qPrintable(command.report),
                    qPrintable(report.errorString()));
       return 1;

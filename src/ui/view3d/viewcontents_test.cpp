@@ -217,8 +217,8 @@ class ViewContentsTest : public QObject {
     QFETCH(QString, name);
     QFETCH(int, kind);
     const QByteArray bytes = name.toUtf8();
-    QCOMPARE(static_cast<int>(KindOf(std::string_view(bytes.constData(),
-                                                      static_cast<std::size_t>(bytes.size())))),
+    QCOMPARE(static_cast<int>(KindOf(
+                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))),
              kind);
   }
 
@@ -230,7 +230,8 @@ class ViewContentsTest : public QObject {
     // At first by kind: the text file as a document, big.bin, of no family, in the files' own
     // blue.
     const FileKindStyle& document = KindStyle(FileKind::kDocument);
-    QCOMPARE(scene.Color(small), QVector3D(document.color[0], document.color[1], document.color[2]));
+    QCOMPARE(scene.Color(small),
+             QVector3D(document.color[0], document.color[1], document.color[2]));
     QCOMPARE(scene.Color(small - 1).z(), 1.0f);
     view.form.ColorBox->setCurrentIndex(1);
     emit view.form.ColorBox->activated(1);
@@ -263,7 +264,8 @@ class ViewContentsTest : public QObject {
     QTest::qWait(1500);  // the flight's end
     QVERIFY(layer.LabelOf(big + 1) != nullptr);
     const qreal edge = scene.Radius(big + 1) * widget.Focal() / widget.Camera().Distance;
-    QVERIFY(layer.LabelOf(big + 1)->rect.adjusted(-40 - edge, -40 - edge, 40 + edge, 40 + edge)
+    QVERIFY(layer.LabelOf(big + 1)
+                ->rect.adjusted(-40 - edge, -40 - edge, 40 + edge, 40 + edge)
                 .contains(widget.WhereShown(big + 1)));
   }
 

@@ -23,8 +23,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <optional>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/subtree.h"
@@ -742,9 +742,11 @@ QByteArray ViewWindow::PathBytesOf(std::int32_t i) const {
     return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
   };
   QList<QByteArray> names;
-  for (std::int32_t at : path_) names << bytes(NodeAt(*whole_, static_cast<std::size_t>(at))->Info.Name);
+  for (std::int32_t at : path_)
+    names << bytes(NodeAt(*whole_, static_cast<std::size_t>(at))->Info.Name);
   QList<QByteArray> below;
-  for (std::int32_t p = i; p > 0; p = scene.Parent(p)) below.prepend(bytes(scene.Node(p)->Info.Name));
+  for (std::int32_t p = i; p > 0; p = scene.Parent(p))
+    below.prepend(bytes(scene.Node(p)->Info.Name));
   names += below;
   if (folder_.isEmpty()) return names.join('/');
   names.removeFirst();

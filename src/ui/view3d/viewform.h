@@ -158,8 +158,8 @@ class ViewWindow : public QMainWindow {
   bool sized_ = false;     // the layout shown is sized
   bool by_bytes_ = false;  // ... or bytes
   bool kinds_ = false;     // the names are real (a folder, an export): files by kind
-  QString source_;      // what the tree shown was read from
-  QString folder_;      // the folder scanned, when the tree is one
+  QString source_;         // what the tree shown was read from
+  QString folder_;         // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
   QString folder_layout_;
   QString size_unit_;
