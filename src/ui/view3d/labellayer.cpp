@@ -280,19 +280,20 @@ void LabelLayer::Relabel() {
     const std::int32_t i = queue.top().node;
     queue.pop();
     ++visits;
-    // Within a tail's mark nothing shows for itself to be named; the tail is named below.
-    if (scene_->InTail(i)) continue;
+    // Within a tail's mark nothing shows for itself to be named; the tail has its own name.
+    // Only the node itself is asked: the queue holds no entry of a subtree that went whole.
+    if (scene_->InTail(i, false)) continue;
     QPointF at;
     float pixels = 0;
     const bool visible = ShownAt(*scene_, eye, i, at, pixels);
-    const bool worth = first_level_named || ShareOfWhole(i) >= kSmallShare;
-    const bool repeated = !scene.IsDirectory(i) && ShareOfWhole(i) < kSizedShare &&
-                          file_names.contains(NameText(scene.Node(i)->Info.Name));
-    if (visible && worth && !repeated && pixels >= kLabelledPixels &&
-        rect().contains(at.toPoint())) {
-      place(i, at, pixels, false);
-      if (!scene.IsDirectory(i) && LabelOf(i) != nullptr) {
-        file_names.insert(NameText(scene.Node(i)->Info.Name));
+    // The cheap questions first: most of the nodes looked at show too small for a name.
+    if (visible && pixels >= kLabelledPixels && rect().contains(at.toPoint()) &&
+        (first_level_named || ShareOfWhole(i) >= kSmallShare)) {
+      const bool file = !scene.IsDirectory(i);
+      const QString name = file ? NameText(scene.Node(i)->Info.Name) : QString();
+      if (!file || ShareOfWhole(i) >= kSizedShare || !file_names.contains(name)) {
+        place(i, at, pixels, false);
+        if (file && LabelOf(i) != nullptr) file_names.insert(name);
       }
     }
     if (!scene.Expandable(i)) continue;

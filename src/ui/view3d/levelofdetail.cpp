@@ -122,14 +122,17 @@ bool LevelOfDetail::HasTail(const ConeScene&, std::int32_t dir) const {
   return TailsAllowed(dir);
 }
 
-bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i) const {
+bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i, bool above) const {
   if (!last_view_ || i <= 0 || i >= scene.Count()) return false;
+  const ViewVolume& view = *last_view_;
   for (std::int32_t a = i; a > 0; a = scene.Parent(a)) {
     const std::int32_t dir = scene.Parent(a);
-    if (HasTail(scene, dir) &&
-        JoinsTail(scene, a, last_view_->See(scene.BoundCenter(a), scene.BoundRadius(a)))) {
+    if (JoinsTail(scene, a, view.See(scene.BoundCenter(a), scene.BoundRadius(a))) &&
+        HasTail(scene, dir) &&
+        view.See(scene.BoundCenter(dir), scene.BoundRadius(dir)).pixels >= kTailDirPixels) {
       return true;
     }
+    if (!above) break;
   }
   return false;
 }

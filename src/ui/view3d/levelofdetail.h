@@ -157,7 +157,8 @@ class LevelOfDetail {
   const std::vector<Tail>& Tails() const { return tails_; }
   /// Whether node `i` went to a tail in the last walk, itself or with an entry above it: the
   /// rule asked again of it and of the entries above it, in as many steps as it stands deep.
-  bool InTail(const ConeScene& scene, std::int32_t i) const;
+  /// Without `above`, of `i` alone, for a caller that knows no entry above it went.
+  bool InTail(const ConeScene& scene, std::int32_t i, bool above = true) const;
 
  private:
   // Draws node `i` (or with `mark` its subtree), seen so, as a shape or a dot.

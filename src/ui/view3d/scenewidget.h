@@ -90,7 +90,7 @@ class SceneWidget : public QQuickWidget {
   /// The directories' tails that the last frame drew as one mark each.
   const std::vector<LevelOfDetail::Tail>& Tails() const { return lod_.Tails(); }
   /// Whether node `i` is drawn within a tail's mark, not as itself.
-  bool InTail(std::int32_t i) const { return lod_.InTail(scene_, i); }
+  bool InTail(std::int32_t i, bool above = true) const { return lod_.InTail(scene_, i, above); }
   /// The tail (an index into Tails()) whose mark shows at `pixel`, or -1.
   std::int32_t TailAt(QPointF pixel) const;
   /// Draws the tail of directory `dir` entry by entry from now on.
