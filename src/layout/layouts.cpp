@@ -39,12 +39,14 @@ namespace {
 //  - a shape's area with the bytes it alone shows: a file's with its share (#8 = 1), a
 //    directory's, whose entries show its bytes again, with half its share at the root and half
 //    again each level down, so that a chain of folders adds up to at most its share once more.
-//    The side is (f + s^2)^(1/4), a smooth maximum of sqrt(s) and a floor of f^(1/4) = 0.018
-//    that keeps the least entries pointable without making a folder larger for each entry.
+//    The side is sqrt(f + s), with a floor of sqrt(f) = 0.018 that keeps the least entries
+//    pointable.
 // Distances and reaches shrink by 0.7 a level, so a chain reaches at most 1 / (1 - 0.7) of its
-// first step. A share of 0 fails a power's guard, which leaves its group at the floor; the
-// group around #7 / #4 makes a child of no bytes stand at its directory rather than leave the
-// product at its first factors.
+// first step. The factors of the level are written exp(0-k*#1) (a power would take a
+// logarithm too, for every node; "0-" as the language reads a leading minus as nothing). A
+// share of 0 fails a power's guard, which leaves its group at the floor; the group around
+// #7 / #4 makes a child of no bytes stand at its directory rather than leave the product at
+// its first factors.
 constexpr std::array<NamedLayout, 4> kLayouts = {{
     {"classic", "children on a circle around their directory (the design's formulas)",
      "0.8 / ( #1 + 1 )", "3", "1.5/(#1+1)*sin(6.28*#3/#2)", "1.5/(#1+1)*cos(6.28*#3/#2)", false},
@@ -59,10 +61,12 @@ constexpr std::array<NamedLayout, 4> kLayouts = {{
     // another, as they stand at the same depths.
     {"bytes",
      "room by bytes: each entry's sector, reach and shape as big as its share",
-     "1.5 * ( 0.0000001 + ( #7 * ( #8 + ( 1 - #8 ) * 0.5^(#1+1) ) )^2 )^0.25",
-     "0.7^#1 * ( 0.05 + 2.75 * #7^0.5 )",
-     "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * sin(6.28319*(#6+#4/2))",
-     "0.7^#1 * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * cos(6.28319*(#6+#4/2))",
+     "1.5 * ( 0.00032 + #7 * ( #8 + ( 1 - #8 ) * exp(0-0.693147*(#1+1)) ) )^0.5",
+     "exp(0-0.356675*#1) * ( 0.05 + 2.75 * #7^0.5 )",
+     "exp(0-0.356675*#1) * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * "
+     "sin(6.28319*(#6+#4/2))",
+     "exp(0-0.356675*#1) * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * "
+     "cos(6.28319*(#6+#4/2))",
      true,
      0.005,
      {0.545, 0.309, 0.779}},
