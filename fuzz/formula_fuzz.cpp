@@ -1,6 +1,6 @@
 // Fuzzes the formula compiler and evaluator. Bytes 0-11 are the parameters #1, #2 and #3 as
 // three int32 (missing bytes are 0), byte 12 picks the formula slot, the rest is the formula;
-// #4 and #5 are made from the same bytes (ParametersOf). Compiling is deterministic and blind
+// #4 to #8 are made from the same bytes (SizesOf). Compiling is deterministic and blind
 // to blanks; the calculator takes a text as correct exactly when the reference reading of
 // formula_reference.cpp does, and gives its value (to the bit where that is defined) or its
 // overflow.
@@ -36,12 +36,16 @@ void CheckClosed(const TCompiledExpr& expr) {
   Fail("no end code within kMaxTokens + 1 codes");
 }
 
-// #4, a share from 0 to 1, from #3's bits; #5, a size up to 2^63 - 1, from #1's and #2's.
+// #4, a share from 0 to 1, from #3's bits; #5, a size up to 2^63 - 1, from #1's and #2's; #6
+// and #7, shares from #2's and #1's bits; #8, 0 or 1 by #3's lowest bit.
 NodeSizes SizesOf(const std::int32_t p[3]) {
   NodeSizes sizes;
   sizes.Share = static_cast<double>(static_cast<std::uint32_t>(p[2])) / UINT32_MAX;
   sizes.Bytes = static_cast<std::int64_t>((std::uint64_t{static_cast<std::uint32_t>(p[0])} << 31) ^
                                           static_cast<std::uint32_t>(p[1]));
+  sizes.Before = static_cast<double>(static_cast<std::uint32_t>(p[1])) / UINT32_MAX;
+  sizes.RootShare = static_cast<double>(static_cast<std::uint32_t>(p[0])) / UINT32_MAX;
+  sizes.File = static_cast<double>(static_cast<std::uint32_t>(p[2]) & 1);
   return sizes;
 }
 
@@ -103,9 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the text without blanks gives different codes or values");
   CheckClosed(first[static_cast<std::size_t>(k)]);
   const NodeSizes sizes = SizesOf(p);
-  const double params[5] = {static_cast<double>(p[0]), static_cast<double>(p[1]),
-                            static_cast<double>(p[2]), sizes.Share,
-                            static_cast<double>(sizes.Bytes)};
+  const double params[kParameters] = {static_cast<double>(p[0]),
+                                      static_cast<double>(p[1]),
+                                      static_cast<double>(p[2]),
+                                      sizes.Share,
+                                      static_cast<double>(sizes.Bytes),
+                                      sizes.Before,
+                                      sizes.RootShare,
+                                      sizes.File};
   const ReferenceValue ref = ReferenceFormula(original, params);
   Check(ok1 == (ref.kind != ReferenceValue::Kind::kNotCorrect),
         ok1 ? "a formula the language refuses compiled" : "a correct formula was refused");
@@ -120,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool finite2 = Evaluate(first, k, p, v2);
   Check(finite1 == finite2, "evaluating twice: once an overflow, once a value");
   if (!finite1) {
-    Check(ref.kind == ReferenceValue::Kind::kOverflow ||
-              ref.kind == ReferenceValue::Kind::kUndecided,
-          "an overflow where the formula's value is " + Bits(ref.value));
+    Check(
+        ref.kind == ReferenceValue::Kind::kOverflow || ref.kind == ReferenceValue::Kind::kUndecided,
+        "an overflow where the formula's value is " + Bits(ref.value));
     return 0;
   }
   Check(std::isfinite(v1), "a value that is not finite came back without an overflow");
@@ -141,9 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&expected, &ref.value, sizeof expected);
         Check(b1 == expected, "the value is " + Bits(v1) + ", not " + Bits(ref.value));
       } else {
-        Check(std::fabs(v1 - ref.value) <= ref.error, "the value is " + Bits(v1) + ", not " +
-                                                          Bits(ref.value) + " within " +
-                                                          Bits(ref.error));
+        Check(
+            std::fabs(v1 - ref.value) <= ref.error,
+            "the value is " + Bits(v1) + ", not " + Bits(ref.value) + " within " + Bits(ref.error));
       }
       break;
     default:

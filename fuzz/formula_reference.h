@@ -25,8 +25,11 @@ struct ReferenceValue {
   int tokens = 0;  // of a correct formula
 };
 
-/// The value of the formula `text` (blanks included, as typed) for the parameters #1 to #5.
-ReferenceValue ReferenceFormula(std::string_view text, const double (&params)[5]);
+/// The parameters a formula reads: #1 to #8.
+inline constexpr int kParameters = 8;
+
+/// The value of the formula `text` (blanks included, as typed) for the parameters #1 to #8.
+ReferenceValue ReferenceFormula(std::string_view text, const double (&params)[kParameters]);
 
 }  // namespace quorbel::fuzz
 

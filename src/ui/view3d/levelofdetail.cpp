@@ -116,19 +116,13 @@ inline void LevelOfDetail::Line(std::int32_t i, std::int32_t level) {
   return bound.pixels < kTailPixels && scene.Share(i) < kTailShare;
 }
 
-bool LevelOfDetail::HasTail(const ConeScene&, std::int32_t dir) const {
-  // A directory of no bytes shares it equally among its entries: past a hundred of them, its
-  // entries are each a sliver too.
-  return TailsAllowed(dir);
-}
-
 bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i, bool above) const {
   if (!last_view_ || i <= 0 || i >= scene.Count()) return false;
   const ViewVolume& view = *last_view_;
   for (std::int32_t a = i; a > 0; a = scene.Parent(a)) {
     const std::int32_t dir = scene.Parent(a);
     if (JoinsTail(scene, a, view.See(scene.BoundCenter(a), scene.BoundRadius(a))) &&
-        HasTail(scene, dir) &&
+        TailsAllowed(dir) &&
         view.See(scene.BoundCenter(dir), scene.BoundRadius(dir)).pixels >= kTailDirPixels) {
       return true;
     }
@@ -267,9 +261,10 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
     // A directory that shows small has only small entries, whose mark would be a dot: there
-    // each entry is drawn or dotted as itself, at no cost of gathering.
+    // each entry is drawn or dotted as itself, at no cost of gathering. (A directory of no
+    // bytes shares it equally among its entries: past a hundred, each is a sliver too.)
     std::int32_t tail = -1;
-    if (whole.pixels >= kTailDirPixels && HasTail(scene, i)) {
+    if (whole.pixels >= kTailDirPixels && TailsAllowed(i)) {
       tail = static_cast<std::int32_t>(gathering_.size());
       GatheredTail gathered;
       gathered.dir = i;

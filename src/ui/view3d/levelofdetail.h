@@ -181,8 +181,6 @@ class LevelOfDetail {
   std::optional<ViewVolume> last_view_;
   // Whether entry `i` of a directory that has a tail goes to it, its subtree seen so.
   static bool JoinsTail(const ConeScene& scene, std::int32_t i, const ViewVolume::Sight& bound);
-  // Whether the entries of `dir` may go to a tail.
-  bool HasTail(const ConeScene& scene, std::int32_t dir) const;
   bool TailsAllowed(std::int32_t dir) const {
     return tails_on_ &&
            (opened_tails_ == nullptr || static_cast<std::size_t>(dir) >= opened_tails_->size() ||

@@ -170,7 +170,7 @@ void SceneWidget::Refill() {
   if (opened_tails_.size() != static_cast<std::size_t>(scene_.Count())) {
     opened_tails_.assign(static_cast<std::size_t>(scene_.Count()), 0);
   }
-  lod_.SetTails(std::getenv("XX_NO_TAILS") == nullptr, &opened_tails_);  // XXTEMP
+  lod_.SetTails(true, &opened_tails_);
   lod_.Walk(scene_, ViewVolume(camera_model_, size(), clip_near_));
   const auto n = static_cast<std::size_t>(scene_.Count());
   if (detail_.size() != n) detail_.assign(n, DetailedShapes::kNoLevel);
@@ -182,15 +182,17 @@ void SceneWidget::Refill() {
     const std::int32_t i = item.node;
     const bool directory = scene_.IsDirectory(i);
     DetailedShapes& table = directory ? *directories_ : *files_;
-    std::uint8_t& level = detail_[static_cast<std::size_t>(i)];
-    level = table.Choose(item.pixels, level);
     if (item.tail >= 0) {
-      // A directory's long tail: a pale sphere as large as its entries' shapes together.
+      // A directory's long tail: a pale sphere as large as its entries' shapes together. Its
+      // detail is its own, apart from the level its directory's shape keeps.
       const QVector4D& sphere = lod_.Tails()[static_cast<std::size_t>(item.tail)].sphere;
-      table.Add(level, ShapeEntry(sphere.toVector3D(), sphere.w() / shapes::kSphereRadius, 0,
-                                  QVector3D(kTailColor[0], kTailColor[1], kTailColor[2])));
+      table.Add(table.Choose(item.pixels, DetailedShapes::kNoLevel),
+                ShapeEntry(sphere.toVector3D(), sphere.w() / shapes::kSphereRadius, 0,
+                           QVector3D(kTailColor[0], kTailColor[1], kTailColor[2])));
       continue;
     }
+    std::uint8_t& level = detail_[static_cast<std::size_t>(i)];
+    level = table.Choose(item.pixels, level);
     if (item.mark) {
       // The subtree's bounding sphere itself, so that the mark covers no pixel that the
       // subtree could not.
