@@ -238,6 +238,8 @@ void LabelLayer::Relabel() {
   for (const std::size_t t : tails) {
     if (static_cast<int>(labels_.size()) >= kMaxLabels || tries >= kMaxTries) break;
     const LevelOfDetail::Tail& tail = scene_->Tails()[t];
+    // Between a new tree and its first frame the tails are the last tree's.
+    if (tail.dir >= scene.Count()) continue;
     const QVector3D center = tail.sphere.toVector3D();
     const float pixels = eye.Pixels(center, tail.sphere.w());
     bool visible = false;
