@@ -210,7 +210,7 @@ std::span<const OptionRow> Rows() {
        [](R r, V v) { r.line.Settings.LogColor = LogColorScale(v); }},
       {"frame-view", 0, nullptr, kGenerate,
        "start from a view of the whole tree, whatever its size\n"
-       "(the sunflower and sized layouts do so by themselves)",
+       "(the sunflower, sized and bytes layouts do so by themselves)",
        nullptr, [](R r, V) { r.line.Settings.FrameView = true; }},
       {"scale", 0, "EXPR", kGenerate, "scale of a node (default {})",
        FormulaDefault<&TGenSettings::ScaleText>, SetFormula<&TGenSettings::ScaleText>},
@@ -222,9 +222,11 @@ std::span<const OptionRow> Rows() {
        FormulaDefault<&TGenSettings::TransZText>, SetFormula<&TGenSettings::TransZText>},
       {"layout", 0, "NAME", kGenerate,
        "the four formulas of a layout: classic (the defaults above),\n"
-       "sunflower (children on a disc, apart at any count) or sized\n"
-       "(sunflower, each shape as big as its share of its directory);\n"
-       "a formula given as well wins",
+       "sunflower (children on a disc, apart at any count), sized\n"
+       "(sunflower, each shape as big as its share of its directory) or\n"
+       "bytes (each entry's sector, reach and shape by its share of the\n"
+       "bytes; the default of --dir and --import); a formula given as\n"
+       "well wins",
        nullptr,
        [](R r, V v) {
          r.layout = FindLayout(v);
