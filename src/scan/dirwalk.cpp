@@ -281,6 +281,8 @@ class Walker {
 
   void Enter(DirTree::Index child);
   void Leave();
+  // The directories a stop leaves unread, as WalkResult::unread has them.
+  std::vector<std::string> Unread() const;
   // Reads the directory of the top frame into the tree. Returns 0, or the errno value of a
   // failure that left the tree as it was.
   int ReadTopDirectory();
@@ -348,8 +350,27 @@ WalkResult Walker::Run() {
       Enter(first + top.next++);
     }
   }
+  std::vector<std::string> unread;
+  if (stopped) unread = Unread();
   tree_.SumTotals();
-  return {std::move(tree_), left_out_, stopped};
+  return {std::move(tree_), left_out_, stopped, std::move(unread)};
+}
+
+std::vector<std::string> Walker::Unread() const {
+  // Each open directory's entries from its next one on are still to be entered; the one being
+  // entered below it is the next frame.
+  std::vector<std::string> unread;
+  std::string prefix;
+  for (std::size_t f = 0; f < stack_.size(); ++f) {
+    if (f > 0) prefix.append(tree_.Name(stack_[f].dir)).push_back('/');
+    const DirTree::Index first = tree_.FirstChild(stack_[f].dir);
+    const std::uint32_t count = tree_.ChildCount(stack_[f].dir);
+    for (std::uint32_t c = stack_[f].next; c < count; ++c) {
+      if (tree_.IsDirectory(first + c))
+        unread.push_back(prefix + std::string(tree_.Name(first + c)));
+    }
+  }
+  return unread;
 }
 
 void Walker::Enter(DirTree::Index child) {

@@ -178,6 +178,9 @@ struct WalkResult {
   DirTree tree;            // directory totals summed
   std::uint64_t left_out;  // entries reported through on_error
   bool stopped = false;    // `stop` ended the walk before every directory was read
+  /// When stopped, the directories left unread (they appear empty), as paths below the root:
+  /// their names from the root's entry down, joined by "/".
+  std::vector<std::string> unread;
 };
 
 /// Walks the directory `path` (a link given as `path` itself is followed) and returns its tree,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -90,6 +91,40 @@ TEST_F(DirWalkTest, ReadsNamesSizesAndKindsInByteOrder) {
             "\xc3\xa9t\xc3\xa9:7]");
   EXPECT_EQ(result.tree.EntryCount(), 10u);
   EXPECT_EQ(result.left_out, 0u);
+}
+
+// A stop leaves every directory not yet entered empty, and names each below the root: from
+// the start, the root's own; from within a walk (told by the progress of a wide folder), the
+// ones still ahead, the one being read excepted.
+TEST_F(DirWalkTest, AStopNamesTheDirectoriesLeftUnread) {
+  Dir("a/inner");
+  File("a/inner/f", 4);
+  Dir("b");
+  File("c", 1);
+  std::atomic<bool> stop{true};
+  WalkOptions options;
+  options.stop = &stop;
+  WalkResult result = Walk(options);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(Dump(result.tree), "top=1[a=0[] b=0[] c:1]");
+  EXPECT_EQ(result.unread, (std::vector<std::string>{"a", "b"}));
+
+  // Within: the walk is stopped while it reads a/wide, so a/wide/sub and z are left.
+  Dir("a/wide");
+  for (int f = 0; f < 5000; ++f) File("a/wide/f" + std::to_string(f), 0);
+  Dir("a/wide/sub");
+  Dir("z");
+  stop = false;
+  options.on_progress = [&stop](std::uint64_t, const std::string&) { stop = true; };
+  result = Walk(options);
+  ASSERT_TRUE(result.stopped);
+  std::sort(result.unread.begin(), result.unread.end());
+  EXPECT_EQ(result.unread, (std::vector<std::string>{"a/wide/sub", "b", "z"}));
+
+  // A walk that is not stopped leaves nothing unread.
+  options.stop = nullptr;
+  options.on_progress = nullptr;
+  EXPECT_TRUE(Walk(options).unread.empty());
 }
 
 TEST_F(DirWalkTest, LinksAreNotFollowedAndHardLinksCountOnce) {

@@ -12,6 +12,7 @@ ScanOutput ScanToDescription(const ScanOptions& options) {
   output.left_out = walked.left_out;
   output.entries = walked.tree.EntryCount();
   output.stopped = walked.stopped;
+  output.unread = walked.unread;
   output.description =
       DescriptionText(walked.tree, options.max_nodes, &output.stats, options.max_depth);
   return output;

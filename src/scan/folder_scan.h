@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scan/dirscan.h"
 #include "scan/dirwalk.h"
@@ -27,10 +28,11 @@ struct ScanOptions {
 
 struct ScanOutput {
   std::string description;
-  std::uint64_t left_out = 0;  // entries that could not be read
-  std::uint64_t entries = 0;   // entries walked, before folding
-  bool stopped = false;        // the walk was stopped before it had read every directory
-  DescriptionStats stats;      // of the description written
+  std::uint64_t left_out = 0;       // entries that could not be read
+  std::uint64_t entries = 0;        // entries walked, before folding
+  bool stopped = false;             // the walk was stopped before it had read every directory
+  std::vector<std::string> unread;  // then, the directories left unread (WalkResult::unread)
+  DescriptionStats stats;           // of the description written
 };
 
 /// Walks `options.dir`, or reads `options.export_file`, and writes its description folded to

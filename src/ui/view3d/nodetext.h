@@ -23,6 +23,9 @@ inline QString HumanSizeText(std::int64_t bytes) {
 /// A share (0 to 1) as a percentage with one decimal: "27.5%".
 inline QString ShareText(double share) { return QStringLiteral("%1%").arg(share * 100, 0, 'f', 1); }
 
+/// What stands for the size of a directory that a stopped scan did not read.
+inline const QString kNotReadText = QStringLiteral("not read");
+
 /// Whether `unit` asks for human sizes.
 inline bool IsAutoSizeUnit(const QString& unit) {
   return unit == QLatin1String(kAutoSizeUnit.data(), static_cast<qsizetype>(kAutoSizeUnit.size()));

@@ -97,6 +97,7 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
         case kName:
           return NameText(node->Info.Name);
         case kSize:
+          if (not_read_ && not_read_(i)) return kNotReadText;
           return HumanSizeText(node->Info.Size);
         case kShare:
           return ShareText(ShareOf(i));

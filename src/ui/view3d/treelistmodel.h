@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,9 @@ class TreeListModel : public QAbstractItemModel {
   /// Shows the tree of `scene` from its root, or nothing; after each new tree of the scene.
   /// `scene` must outlive the model or be replaced first.
   void SetScene(const ConeScene* scene);
+
+  /// Tells which nodes a stopped scan left unread: their size reads "not read", not 0 B.
+  void SetNotRead(std::function<bool(std::int32_t)> not_read) { not_read_ = std::move(not_read); }
 
   /// The row of node `i`; an invalid index for -1.
   QModelIndex IndexOf(std::int32_t i);
@@ -49,6 +53,7 @@ class TreeListModel : public QAbstractItemModel {
   double ShareOf(std::int32_t i) const;
 
   const ConeScene* scene_ = nullptr;
+  std::function<bool(std::int32_t)> not_read_;
   // Filled as directories are opened: the children by size, and each node's row.
   mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>> children_;
   mutable std::vector<std::int32_t> row_;

@@ -309,6 +309,34 @@ class ViewContentsTest : public QObject {
     QVERIFY(!widget.InTail(member));
   }
 
+  // Folders a stopped scan left unread say so in the details line and the list, where an
+  // empty folder reads 0 B; a tree shown anew has none.
+  void FoldersLeftUnreadAreMarked() {
+    FolderView view;
+    const ConeScene& scene = view.scene->Scene();
+    const std::int32_t unread = Named(scene, SizedFolder::Name(5));
+    const std::int32_t empty = Named(scene, QStringLiteral("empty"));
+    view.form.MarkNotRead({SizedFolder::Name(5).toStdString(), "no/such/folder"});
+    QVERIFY(view.form.NotRead(unread));
+    QVERIFY(!view.form.NotRead(empty));
+    view.form.Select(unread);
+    QVERIFY2(view.form.DetailsText().contains(QStringLiteral("   not read")),
+             qPrintable(view.form.DetailsText()));
+    view.form.Select(empty);
+    QVERIFY2(view.form.DetailsText().contains(QStringLiteral("   0 B")),
+             qPrintable(view.form.DetailsText()));
+    TreeListModel& model = *view.form.ListModel();
+    const QModelIndex row = model.IndexOf(unread);
+    QCOMPARE(model.index(row.row(), TreeListModel::kSize, row.parent()).data().toString(),
+             QStringLiteral("not read"));
+    // Stepping into its parent's view keeps the mark; a new tree drops it.
+    view.form.Enter(Named(scene, SizedFolder::Name(24)));
+    view.form.GoTo(0);
+    QVERIFY(view.form.NotRead(Named(view.scene->Scene(), SizedFolder::Name(5))));
+    QVERIFY(view.form.ShowFolder(view.folder.Path(), DefaultSettings()));
+    QVERIFY(!view.form.NotRead(Named(view.scene->Scene(), SizedFolder::Name(5))));
+  }
+
   void ListAndPictureShareOneSelection() {
     FolderView view;
     QVERIFY(QTest::qWaitForWindowExposed(&view.form));

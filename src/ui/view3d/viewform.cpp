@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "core/subtree.h"
@@ -218,6 +220,7 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   layout->addLayout(status_row);
 
   list_model_ = new TreeListModel(this);
+  list_model_->SetNotRead([this](std::int32_t i) { return NotRead(i); });
   List = new QTreeView;
   List->setObjectName(QStringLiteral("List"));
   List->setModel(list_model_);
@@ -378,6 +381,7 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
   const QString source = folder + QLatin1Char('/');
   kinds_ = true;
   if (!ShowTree(std::move(tree), Settings, source)) return false;
+  MarkNotRead(scanned.unread);
   ShowFolderControls(folder);
   folder_settings_ = Settings;
   folder_layout_ = OrFolderLayout(layout);
@@ -478,6 +482,7 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
     return false;
   }
   whole_ = std::move(whole);
+  not_read_.clear();
   path_ = {0};
   history_.clear();
   formula_pause_.stop();
@@ -758,6 +763,40 @@ QByteArray ViewWindow::PathBytesOf(std::int32_t i) const {
   return path;
 }
 
+void ViewWindow::MarkNotRead(const std::vector<std::string>& paths) {
+  not_read_.clear();
+  if (!paths.empty() && path_.size() == 1) {
+    // One pass over the directories, each with its path below the root.
+    const std::unordered_set<std::string_view> wanted(paths.begin(), paths.end());
+    const ConeScene& scene = scene_->Scene();
+    struct Open {
+      std::int32_t end;
+      std::size_t length;  // of `path` above this directory
+    };
+    std::vector<Open> open;
+    std::string path;
+    for (std::int32_t i = 1; i < scene.Count(); ++i) {
+      while (!open.empty() && i >= open.back().end) {
+        path.resize(open.back().length);
+        open.pop_back();
+      }
+      if (!scene.IsDirectory(i)) continue;
+      const std::size_t length = path.size();
+      if (!path.empty()) path += '/';
+      const NameRef name = scene.Node(i)->Info.Name;
+      path.append(name.data(), name.size());
+      if (wanted.contains(path)) not_read_.push_back(Absolute(i));
+      open.push_back({scene.SubtreeEnd(i), length});
+    }
+  }
+  UpdateDetails();
+  if (List->model() != nullptr) List->viewport()->update();
+}
+
+bool ViewWindow::NotRead(std::int32_t i) const {
+  return i >= 0 && std::binary_search(not_read_.begin(), not_read_.end(), Absolute(i));
+}
+
 void ViewWindow::CopyPath(std::int32_t i) const {
   // A name that is not UTF-8 goes to the clipboard as the bytes it has on disk: as text it
   // would take a replacement character, the path of no file.
@@ -802,7 +841,8 @@ void ViewWindow::UpdateDetails() {
     return;
   }
   const TNode* node = scene.Node(i);
-  QString text = PathOf(i) + QStringLiteral("   ") + HumanSizeText(node->Info.Size);
+  QString text = PathOf(i) + QStringLiteral("   ") +
+                 (NotRead(i) ? kNotReadText : HumanSizeText(node->Info.Size));
   const std::int32_t p = scene.Parent(i);
   if (p >= 0) {
     const double share = ShareOf(*node, scene.Node(p));

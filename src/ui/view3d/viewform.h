@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "calc/calc.h"
@@ -100,6 +101,12 @@ class ViewWindow : public QMainWindow {
   bool ShowsFolder() const { return !folder_.isEmpty(); }
   /// The same path as the bytes of its names, which need not be UTF-8.
   QByteArray PathBytesOf(std::int32_t i) const;
+  /// Marks the directories at `paths` below the real root (names joined by "/", as a stopped
+  /// scan reports them) as not read; the details line and the list say so, for the tree
+  /// shown now and every view of it. A tree shown anew has none.
+  void MarkNotRead(const std::vector<std::string>& paths);
+  /// Whether node `i` of the scene is a directory marked not read.
+  bool NotRead(std::int32_t i) const;
   /// Puts PathOf(i) on the clipboard; a path that is not UTF-8, as its bytes.
   void CopyPath(std::int32_t i) const;
 
@@ -155,11 +162,12 @@ class ViewWindow : public QMainWindow {
   QStringList formulas_;   // the texts of the layout shown, or the last edited
   FormulaSet compiled_{};  // the same, compiled
   ConeScene::Style style_;
-  bool sized_ = false;     // the layout shown is sized
-  bool by_bytes_ = false;  // ... or bytes
-  bool kinds_ = false;     // the names are real (a folder, an export): files by kind
-  QString source_;         // what the tree shown was read from
-  QString folder_;         // the folder scanned, when the tree is one
+  bool sized_ = false;                  // the layout shown is sized
+  bool by_bytes_ = false;               // ... or bytes
+  bool kinds_ = false;                  // the names are real (a folder, an export): files by kind
+  std::vector<std::int32_t> not_read_;  // directories left unread, by index in whole_, sorted
+  QString source_;                      // what the tree shown was read from
+  QString folder_;                      // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
   QString folder_layout_;
   QString size_unit_;
