@@ -310,6 +310,7 @@ class Walker {
   std::size_t held_from_ = 0;  // frames from here to the top hold an open descriptor
   dev_t root_dev_ = 0;
   std::unordered_set<FileId, FileIdHash> counted_links_;
+  std::vector<std::string> counted_elsewhere_;       // later names of files counted already
   std::unordered_set<FileId, FileIdHash> on_stack_;  // the frames' directories
   std::unique_ptr<char[]> buffer_;
   std::vector<Pending> pending_;
@@ -353,7 +354,7 @@ WalkResult Walker::Run() {
   std::vector<std::string> unread;
   if (stopped) unread = Unread();
   tree_.SumTotals();
-  return {std::move(tree_), left_out_, stopped, std::move(unread)};
+  return {std::move(tree_), left_out_, stopped, std::move(unread), std::move(counted_elsewhere_)};
 }
 
 std::vector<std::string> Walker::Unread() const {
@@ -475,8 +476,9 @@ int Walker::ReadTopDirectory() {
       continue;
     }
     const bool counted = p.multi_linked && !counted_links_.insert(p.id).second;
-    tree_.AddChild(top.dir, std::string_view(names + p.name_offset, p.name_length), p.is_directory,
-                   counted ? 0 : p.size);
+    const std::string_view name(names + p.name_offset, p.name_length);
+    tree_.AddChild(top.dir, name, p.is_directory, counted ? 0 : p.size);
+    if (counted) counted_elsewhere_.push_back(TopPathBelowRoot().append(name));
   }
   return 0;
 }

@@ -181,6 +181,9 @@ struct WalkResult {
   /// When stopped, the directories left unread (they appear empty), as paths below the root:
   /// their names from the root's entry down, joined by "/".
   std::vector<std::string> unread;
+  /// The later names of files with several hard links, whose bytes count at the first name
+  /// only (they appear as 0 bytes), as paths below the root in the same way.
+  std::vector<std::string> counted_elsewhere;
 };
 
 /// Walks the directory `path` (a link given as `path` itself is followed) and returns its tree,

@@ -137,6 +137,7 @@ TEST_F(DirWalkTest, LinksAreNotFollowedAndHardLinksCountOnce) {
   WalkResult result = Walk({});
   // The first link in walk order (a directory's files before its subdirectories) counts.
   EXPECT_EQ(Dump(result.tree), "top=100[data:100 link:0 loop=0[third:0 up:0] z-second:0]");
+  EXPECT_EQ(result.counted_elsewhere, (std::vector<std::string>{"z-second", "loop/third"}));
 }
 
 TEST_F(DirWalkTest, ApparentSizeAndDiskUsage) {

@@ -13,6 +13,7 @@ ScanOutput ScanToDescription(const ScanOptions& options) {
   output.entries = walked.tree.EntryCount();
   output.stopped = walked.stopped;
   output.unread = walked.unread;
+  output.counted_elsewhere = walked.counted_elsewhere;
   output.description =
       DescriptionText(walked.tree, options.max_nodes, &output.stats, options.max_depth);
   return output;

@@ -32,7 +32,8 @@ struct ScanOutput {
   std::uint64_t entries = 0;        // entries walked, before folding
   bool stopped = false;             // the walk was stopped before it had read every directory
   std::vector<std::string> unread;  // then, the directories left unread (WalkResult::unread)
-  DescriptionStats stats;           // of the description written
+  std::vector<std::string> counted_elsewhere;  // hard links after the first (WalkResult's)
+  DescriptionStats stats;                      // of the description written
 };
 
 /// Walks `options.dir`, or reads `options.export_file`, and writes its description folded to

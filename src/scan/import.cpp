@@ -134,7 +134,7 @@ class ExportReader {
     } catch (const JsonError& e) {
       Fail(std::string("malformed JSON (") + e.what() + ")");
     }
-    return {BuildTree(), 0, false, {}};
+    return {BuildTree(), 0, false, {}, {}};
   }
 
  private:

@@ -98,6 +98,7 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
           return NameText(node->Info.Name);
         case kSize:
           if (not_read_ && not_read_(i)) return kNotReadText;
+          if (counted_elsewhere_ && counted_elsewhere_(i)) return QStringLiteral("0 B, linked");
           return HumanSizeText(node->Info.Size);
         case kShare:
           return ShareText(ShareOf(i));
@@ -106,6 +107,9 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
       }
       return {};
     case Qt::ToolTipRole:
+      if (index.column() == kSize && counted_elsewhere_ && counted_elsewhere_(i)) {
+        return QStringLiteral("A hard link: its bytes are counted at another name");
+      }
       if (index.column() == kSize) return QLocale().toString(node->Info.Size) + " bytes";
       // A name cut off by the column shows whole.
       if (index.column() == kName) return NameText(node->Info.Name);

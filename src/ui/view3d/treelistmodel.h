@@ -31,6 +31,10 @@ class TreeListModel : public QAbstractItemModel {
 
   /// Tells which nodes a stopped scan left unread: their size reads "not read", not 0 B.
   void SetNotRead(std::function<bool(std::int32_t)> not_read) { not_read_ = std::move(not_read); }
+  /// Tells which files are later names of a hard link, counted at another.
+  void SetCountedElsewhere(std::function<bool(std::int32_t)> counted) {
+    counted_elsewhere_ = std::move(counted);
+  }
 
   /// The row of node `i`; an invalid index for -1.
   QModelIndex IndexOf(std::int32_t i);
@@ -54,6 +58,7 @@ class TreeListModel : public QAbstractItemModel {
 
   const ConeScene* scene_ = nullptr;
   std::function<bool(std::int32_t)> not_read_;
+  std::function<bool(std::int32_t)> counted_elsewhere_;
   // Filled as directories are opened: the children by size, and each node's row.
   mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>> children_;
   mutable std::vector<std::int32_t> row_;

@@ -310,8 +310,9 @@ class ViewContentsTest : public QObject {
   }
 
   // Folders a stopped scan left unread say so in the details line and the list, where an
-  // empty folder reads 0 B; a tree shown anew has none.
-  void FoldersLeftUnreadAreMarked() {
+  // empty folder reads 0 B, and so do the later names of a hard link; a tree shown anew has
+  // neither.
+  void FoldersLeftUnreadAndLinksCountedElsewhereAreMarked() {
     FolderView view;
     const ConeScene& scene = view.scene->Scene();
     const std::int32_t unread = Named(scene, SizedFolder::Name(5));
@@ -329,6 +330,18 @@ class ViewContentsTest : public QObject {
     const QModelIndex row = model.IndexOf(unread);
     QCOMPARE(model.index(row.row(), TreeListModel::kSize, row.parent()).data().toString(),
              QStringLiteral("not read"));
+    const std::int32_t linked = Named(scene, SizedFolder::Name(3)) + 2;
+    const NameRef name = scene.Node(linked)->Info.Name;
+    view.form.MarkCountedElsewhere(
+        {SizedFolder::Name(3).toStdString() + "/" + std::string(name.data(), name.size())});
+    QVERIFY(view.form.CountedElsewhere(linked));
+    QVERIFY(!view.form.CountedElsewhere(linked + 1));
+    view.form.Select(linked);
+    QVERIFY2(view.form.DetailsText().contains(QStringLiteral("counted at another name")),
+             qPrintable(view.form.DetailsText()));
+    const QModelIndex file = model.IndexOf(linked);
+    QCOMPARE(model.index(file.row(), TreeListModel::kSize, file.parent()).data().toString(),
+             QStringLiteral("0 B, linked"));
     // Stepping into its parent's view keeps the mark; a new tree drops it.
     view.form.Enter(Named(scene, SizedFolder::Name(24)));
     view.form.GoTo(0);

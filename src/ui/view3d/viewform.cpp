@@ -221,6 +221,7 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
   list_model_ = new TreeListModel(this);
   list_model_->SetNotRead([this](std::int32_t i) { return NotRead(i); });
+  list_model_->SetCountedElsewhere([this](std::int32_t i) { return CountedElsewhere(i); });
   List = new QTreeView;
   List->setObjectName(QStringLiteral("List"));
   List->setModel(list_model_);
@@ -382,6 +383,7 @@ bool ViewWindow::ShowFolder(const QString& dir, TGenSettings Settings, int max_n
   kinds_ = true;
   if (!ShowTree(std::move(tree), Settings, source)) return false;
   MarkNotRead(scanned.unread);
+  MarkCountedElsewhere(scanned.counted_elsewhere);
   ShowFolderControls(folder);
   folder_settings_ = Settings;
   folder_layout_ = OrFolderLayout(layout);
@@ -483,6 +485,7 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
   }
   whole_ = std::move(whole);
   not_read_.clear();
+  counted_elsewhere_.clear();
   path_ = {0};
   history_.clear();
   formula_pause_.stop();
@@ -763,38 +766,56 @@ QByteArray ViewWindow::PathBytesOf(std::int32_t i) const {
   return path;
 }
 
-void ViewWindow::MarkNotRead(const std::vector<std::string>& paths) {
-  not_read_.clear();
-  if (!paths.empty() && path_.size() == 1) {
-    // One pass over the directories, each with its path below the root.
-    const std::unordered_set<std::string_view> wanted(paths.begin(), paths.end());
-    const ConeScene& scene = scene_->Scene();
-    struct Open {
-      std::int32_t end;
-      std::size_t length;  // of `path` above this directory
-    };
-    std::vector<Open> open;
-    std::string path;
-    for (std::int32_t i = 1; i < scene.Count(); ++i) {
-      while (!open.empty() && i >= open.back().end) {
-        path.resize(open.back().length);
-        open.pop_back();
-      }
-      if (!scene.IsDirectory(i)) continue;
-      const std::size_t length = path.size();
-      if (!path.empty()) path += '/';
-      const NameRef name = scene.Node(i)->Info.Name;
-      path.append(name.data(), name.size());
-      if (wanted.contains(path)) not_read_.push_back(Absolute(i));
+std::vector<std::int32_t> ViewWindow::NodesAt(const std::vector<std::string>& paths) const {
+  std::vector<std::int32_t> found;
+  if (paths.empty() || path_.size() != 1) return found;
+  // One pass over the tree, each directory with its path below the root.
+  const std::unordered_set<std::string_view> wanted(paths.begin(), paths.end());
+  const ConeScene& scene = scene_->Scene();
+  struct Open {
+    std::int32_t end;
+    std::size_t length;  // of `path` above this directory
+  };
+  std::vector<Open> open;
+  std::string path;
+  for (std::int32_t i = 1; i < scene.Count(); ++i) {
+    while (!open.empty() && i >= open.back().end) {
+      path.resize(open.back().length);
+      open.pop_back();
+    }
+    const std::size_t length = path.size();
+    if (!path.empty()) path += '/';
+    const NameRef name = scene.Node(i)->Info.Name;
+    path.append(name.data(), name.size());
+    if (wanted.contains(path)) found.push_back(Absolute(i));
+    if (scene.IsDirectory(i)) {
       open.push_back({scene.SubtreeEnd(i), length});
+    } else {
+      path.resize(length);
     }
   }
+  return found;
+}
+
+void ViewWindow::MarkNotRead(const std::vector<std::string>& paths) {
+  not_read_ = NodesAt(paths);
   UpdateDetails();
-  if (List->model() != nullptr) List->viewport()->update();
+  List->viewport()->update();
+}
+
+void ViewWindow::MarkCountedElsewhere(const std::vector<std::string>& paths) {
+  counted_elsewhere_ = NodesAt(paths);
+  UpdateDetails();
+  List->viewport()->update();
 }
 
 bool ViewWindow::NotRead(std::int32_t i) const {
   return i >= 0 && std::binary_search(not_read_.begin(), not_read_.end(), Absolute(i));
+}
+
+bool ViewWindow::CountedElsewhere(std::int32_t i) const {
+  return i >= 0 &&
+         std::binary_search(counted_elsewhere_.begin(), counted_elsewhere_.end(), Absolute(i));
 }
 
 void ViewWindow::CopyPath(std::int32_t i) const {
@@ -843,6 +864,7 @@ void ViewWindow::UpdateDetails() {
   const TNode* node = scene.Node(i);
   QString text = PathOf(i) + QStringLiteral("   ") +
                  (NotRead(i) ? kNotReadText : HumanSizeText(node->Info.Size));
+  if (CountedElsewhere(i)) text += QStringLiteral(", counted at another name (a hard link)");
   const std::int32_t p = scene.Parent(i);
   if (p >= 0) {
     const double share = ShareOf(*node, scene.Node(p));

@@ -107,6 +107,10 @@ class ViewWindow : public QMainWindow {
   void MarkNotRead(const std::vector<std::string>& paths);
   /// Whether node `i` of the scene is a directory marked not read.
   bool NotRead(std::int32_t i) const;
+  /// Marks the files at `paths` (as MarkNotRead takes them) as later names of a hard link,
+  /// whose bytes are counted at the first.
+  void MarkCountedElsewhere(const std::vector<std::string>& paths);
+  bool CountedElsewhere(std::int32_t i) const;
   /// Puts PathOf(i) on the clipboard; a path that is not UTF-8, as its bytes.
   void CopyPath(std::int32_t i) const;
 
@@ -162,12 +166,16 @@ class ViewWindow : public QMainWindow {
   QStringList formulas_;   // the texts of the layout shown, or the last edited
   FormulaSet compiled_{};  // the same, compiled
   ConeScene::Style style_;
-  bool sized_ = false;                  // the layout shown is sized
-  bool by_bytes_ = false;               // ... or bytes
-  bool kinds_ = false;                  // the names are real (a folder, an export): files by kind
+  bool sized_ = false;     // the layout shown is sized
+  bool by_bytes_ = false;  // ... or bytes
+  bool kinds_ = false;     // the names are real (a folder, an export): files by kind
+  // The nodes of whole_ (by index, sorted) at `paths` below the real root, for the tree as
+  // first shown.
+  std::vector<std::int32_t> NodesAt(const std::vector<std::string>& paths) const;
   std::vector<std::int32_t> not_read_;  // directories left unread, by index in whole_, sorted
-  QString source_;                      // what the tree shown was read from
-  QString folder_;                      // the folder scanned, when the tree is one
+  std::vector<std::int32_t> counted_elsewhere_;  // later names of hard links, likewise
+  QString source_;                               // what the tree shown was read from
+  QString folder_;                               // the folder scanned, when the tree is one
   TGenSettings folder_settings_;
   QString folder_layout_;
   QString size_unit_;
