@@ -261,6 +261,29 @@ class LevelOfDetailTest : public QObject {
     QVERIFY(lod.Tails().empty());
   }
 
+  // What holds the bytes frames the picture: a fan of 500 tiny entries around one that holds
+  // nearly all of it is left out of the outline a frame is fitted to, and the frame comes
+  // closer for it; the root always counts.
+  void FrameFollowsTheBytes() {
+    std::string description = "root [ { big , #100000000 }";
+    for (int f = 0; f < 500; ++f) description += " { t" + std::to_string(f) + " , #1 }";
+    description += " ] ;";
+    RecordingReporter quiet;
+    auto tree = std::make_unique<TreeModel>();
+    QVERIFY(ReadTreeText(description, *tree, quiet));
+    ConeScene scene;
+    scene.SetTree(std::move(tree), Compile(LayoutSettings("sunflower")), ConeScene::Style{});
+    const std::vector<QVector4D> all = scene.ShownOutline(0);
+    const std::vector<QVector4D> bytes = scene.ShownOutline(0, 0.005);
+    QCOMPARE(static_cast<int>(all.size()), 502);
+    QCOMPARE(static_cast<int>(bytes.size()), 2);
+    QCOMPARE(bytes[0], scene.Sphere(0));
+    QCOMPARE(bytes[1], scene.Sphere(1));
+    QVERIFY(Fitted(bytes).Distance < Fitted(all).Distance);
+    // Asked for the whole of the bytes, only the root is framed.
+    QCOMPARE(scene.ShownOutline(0, 1.0).size(), std::size_t{1});
+  }
+
   // A tree too far away to tell its nodes apart shows as one mark, which covers no pixel
   // outside the picture of the tree's bounding sphere and leaves none of its own out.
   void MarkCoversNoMoreThanItsSubtree_data() {

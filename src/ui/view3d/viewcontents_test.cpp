@@ -481,7 +481,7 @@ class ViewContentsTest : public QObject {
 
   // Names outside the plain alphabet are shown, found and copied as they are on disk.
   // A folder of known sizes, as a disk has them: one file holding most of it beside a folder
-  // of many tiny files, a skewed nest forty folders deep, and names with blanks and unicode.
+  // of 20,000 tiny files, a skewed nest forty folders deep, and names with blanks and unicode.
   // The picture of it answers where the space goes: the entry with the most bytes covers the
   // most pixels, one with more bytes never far fewer, and each entry of 1% is named with its
   // size.
@@ -495,7 +495,7 @@ class ViewContentsTest : public QObject {
     };
     write(root.filePath(QStringLiteral("big.iso")), 5'000'000);
     root.mkdir(QStringLiteral("many"));
-    for (int f = 0; f < 2000; ++f) write(root.filePath(QStringLiteral("many/%1.txt").arg(f)), 200);
+    for (int f = 0; f < 20000; ++f) write(root.filePath(QStringLiteral("many/%1.txt").arg(f)), 20);
     QString nest = QStringLiteral("nest");
     for (int level = 0; level < 40; ++level) {
       root.mkpath(nest);
