@@ -62,6 +62,7 @@ class LabelLayer : public QWidget {
   QRectF LegendRect() const;
   /// Keeps the labels off `area` (the head-up line's), in the layer's pixels.
   void ReserveArea(const QRectF& area);
+  QRectF ReservedArea() const { return reserved_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -544,6 +545,14 @@ class ViewContentsTest : public QObject {
                           label["text"].toString().contains(QRegularExpression("[KMG]iB$")));
       }
       QVERIFY2(named, qPrintable(entry["path"].toString()));
+    }
+    // No name stands where the head-up line shows, over the picture's upper left corner: the
+    // labels keep off its place, which holds a name of a good length.
+    form.HeadUpLine->setText(QStringLiteral("libcublasLt.so.13.0.0.19   516.5 MiB"));
+    form.HeadUpLine->adjustSize();
+    QVERIFY(form.Labels()->ReservedArea().contains(form.HeadUpLine->geometry()));
+    for (const LabelLayer::Label& label : form.Labels()->Labels()) {
+      QVERIFY2(!label.rect.intersects(form.Labels()->ReservedArea()), qPrintable(label.text));
     }
   }
 
