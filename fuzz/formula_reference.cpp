@@ -19,9 +19,9 @@ enum class Fn { kSin, kCos, kTan, kCtg, kSinh, kCosh, kTanh, kCtgh, kExp, kLn, k
 
 struct Token {
   enum class Kind { kOperator, kOpen, kClose, kOperand } kind;
-  char op = 0;         // kOperator: one of + - * / ^
-  Fn fn = Fn::kGroup;  // kOpen
-  double value = 0;    // kOperand: a number or a parameter's value; kOpen with kLog: the base
+  char op = 0;           // kOperator: one of + - * / ^
+  Fn fn = Fn::kGroup;    // kOpen
+  double value = 0;      // kOperand: a number or a parameter's value; kOpen with kLog: the base
 };
 
 // Opening words of the language; none is the start of another, so the order is free.
@@ -188,45 +188,19 @@ double Function(Fn fn, double x, double base) {
   const Long t = x;
   Long r = 0;
   switch (fn) {
-    case Fn::kSin:
-      r = Sin(t);
-      break;
-    case Fn::kCos:
-      r = Cos(t);
-      break;
-    case Fn::kTan:
-      r = Quotient(Sin(t), Cos(t));
-      break;
-    case Fn::kCtg:
-      r = Quotient(Cos(t), Sin(t));
-      break;
-    case Fn::kSinh:
-      r = Sinh(t);
-      break;
-    case Fn::kCosh:
-      r = Cosh(t);
-      break;
-    case Fn::kTanh:
-      r = Quotient(Sinh(t), Cosh(t));
-      break;
-    case Fn::kCtgh:
-      r = Quotient(Cosh(t), Sinh(t));
-      break;
-    case Fn::kExp:
-      r = std::exp(t);
-      break;
-    case Fn::kLn:
-      r = t > 0 ? std::log(t) : 0;
-      break;
-    case Fn::kLg:
-      r = t > 0 ? std::log(t) / std::log(Long{10}) : 0;
-      break;
-    case Fn::kLog:
-      r = t > 0 ? std::log(t) / std::log(Long{base}) : 0;
-      break;
-    case Fn::kGroup:
-      r = t;
-      break;
+    case Fn::kSin: r = Sin(t); break;
+    case Fn::kCos: r = Cos(t); break;
+    case Fn::kTan: r = Quotient(Sin(t), Cos(t)); break;
+    case Fn::kCtg: r = Quotient(Cos(t), Sin(t)); break;
+    case Fn::kSinh: r = Sinh(t); break;
+    case Fn::kCosh: r = Cosh(t); break;
+    case Fn::kTanh: r = Quotient(Sinh(t), Cosh(t)); break;
+    case Fn::kCtgh: r = Quotient(Cosh(t), Sinh(t)); break;
+    case Fn::kExp: r = std::exp(t); break;
+    case Fn::kLn: r = t > 0 ? std::log(t) : 0; break;
+    case Fn::kLg: r = t > 0 ? std::log(t) / std::log(Long{10}) : 0; break;
+    case Fn::kLog: r = t > 0 ? std::log(t) / std::log(Long{base}) : 0; break;
+    case Fn::kGroup: r = t; break;
   }
   return static_cast<double>(r);
 }
@@ -309,8 +283,8 @@ Val Combine(char op, Val a, Val b) {
       if (b.e == 0 && b.v == 0) throw GuardFailed{};
       if (std::fabs(b.v) <= 2 * b.e) throw Undecided{};
       r = a.v / b.v;
-      spread =
-          (std::fabs(a.v) * b.e + std::fabs(b.v) * a.e) / (std::fabs(b.v) * (std::fabs(b.v) - b.e));
+      spread = (std::fabs(a.v) * b.e + std::fabs(b.v) * a.e) /
+               (std::fabs(b.v) * (std::fabs(b.v) - b.e));
       break;
     default:  // '^'
       if (a.e == 0 && !(a.v > 0)) throw GuardFailed{};
@@ -396,8 +370,7 @@ class Evaluator {
         default: {
           const Val inner = Level();
           ++i_;  // its ")"
-          x.push_back(t.fn == Fn::kGroup ? Val{inner.v, inner.e}
-                                         : ApplyFunction(t.fn, inner, t.value));
+          x.push_back(t.fn == Fn::kGroup ? Val{inner.v, inner.e} : ApplyFunction(t.fn, inner, t.value));
           break;
         }
       }
