@@ -93,40 +93,6 @@ TEST_F(DirWalkTest, ReadsNamesSizesAndKindsInByteOrder) {
   EXPECT_EQ(result.left_out, 0u);
 }
 
-// A stop leaves every directory not yet entered empty, and names each below the root: from
-// the start, the root's own; from within a walk (told by the progress of a wide folder), the
-// ones still ahead, the one being read excepted.
-TEST_F(DirWalkTest, AStopNamesTheDirectoriesLeftUnread) {
-  Dir("a/inner");
-  File("a/inner/f", 4);
-  Dir("b");
-  File("c", 1);
-  std::atomic<bool> stop{true};
-  WalkOptions options;
-  options.stop = &stop;
-  WalkResult result = Walk(options);
-  EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(Dump(result.tree), "top=1[a=0[] b=0[] c:1]");
-  EXPECT_EQ(result.unread, (std::vector<std::string>{"a", "b"}));
-
-  // Within: the walk is stopped while it reads a/wide, so a/wide/sub and z are left.
-  Dir("a/wide");
-  for (int f = 0; f < 5000; ++f) File("a/wide/f" + std::to_string(f), 0);
-  Dir("a/wide/sub");
-  Dir("z");
-  stop = false;
-  options.on_progress = [&stop](std::uint64_t, const std::string&) { stop = true; };
-  result = Walk(options);
-  ASSERT_TRUE(result.stopped);
-  std::sort(result.unread.begin(), result.unread.end());
-  EXPECT_EQ(result.unread, (std::vector<std::string>{"a/wide/sub", "b", "z"}));
-
-  // A walk that is not stopped leaves nothing unread.
-  options.stop = nullptr;
-  options.on_progress = nullptr;
-  EXPECT_TRUE(Walk(options).unread.empty());
-}
-
 TEST_F(DirWalkTest, LinksAreNotFollowedAndHardLinksCountOnce) {
   Dir("loop");
   fs::create_directory_symlink("..", At("loop/up"));  // a cycle if it were followed
@@ -310,10 +276,24 @@ TEST_F(DirWalkTest, StopEndsTheWalkWithWhatWasRead) {
   WalkResult stopped = Walk(options);
   EXPECT_TRUE(stopped.stopped);
   EXPECT_EQ(Dump(stopped.tree), "top=2[a=0[] b:2]");
+  EXPECT_EQ(stopped.unread, (std::vector<std::string>{"a"}));
   stop = false;
   WalkResult whole = Walk(options);
   EXPECT_FALSE(whole.stopped);
   EXPECT_EQ(Dump(whole.tree), "top=6[a=4[deep=4[x:4]] b:2]");
+  EXPECT_TRUE(whole.unread.empty());
+
+  // Stopped from within, while a/wide is read (its progress tells of it): the directories
+  // still ahead are named below the root; a/deep, read before it, and a/wide are not.
+  Dir("a/wide");
+  for (int f = 0; f < 5000; ++f) File("a/wide/f" + std::to_string(f), 0);
+  Dir("a/wide/sub");
+  Dir("z");
+  options.on_progress = [&stop](std::uint64_t, const std::string&) { stop = true; };
+  WalkResult within = Walk(options);
+  ASSERT_TRUE(within.stopped);
+  std::sort(within.unread.begin(), within.unread.end());
+  EXPECT_EQ(within.unread, (std::vector<std::string>{"a/wide/sub", "z"}));
 }
 
 TEST(RootNameTest, LastComponentOfThePath) {

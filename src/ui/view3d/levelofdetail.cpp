@@ -122,8 +122,7 @@ bool LevelOfDetail::InTail(const ConeScene& scene, std::int32_t i, bool above) c
   for (std::int32_t a = i; a > 0; a = scene.Parent(a)) {
     const std::int32_t dir = scene.Parent(a);
     if (JoinsTail(scene, a, view.See(scene.BoundCenter(a), scene.BoundRadius(a))) &&
-        TailsAllowed(dir) &&
-        view.See(scene.BoundCenter(dir), scene.BoundRadius(dir)).pixels >= kTailDirPixels) {
+        GathersTail(dir, view.See(scene.BoundCenter(dir), scene.BoundRadius(dir)))) {
       return true;
     }
     if (!above) break;
@@ -260,11 +259,11 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
     drawn = kNodeByNode;
     const ViewVolume::Sight own = view.See(scene.Sphere(i));
     if (own.inside) Draw(i, own, false);
-    // A directory that shows small has only small entries, whose mark would be a dot: there
-    // each entry is drawn or dotted as itself, at no cost of gathering. (A directory of no
-    // bytes shares it equally among its entries: past a hundred, each is a sliver too.)
+    // Where no tail is gathered, each entry is drawn or dotted as itself, at no cost of
+    // gathering. (A directory of no bytes shares it equally among its entries: past a
+    // hundred, each is a sliver too.)
     std::int32_t tail = -1;
-    if (whole.pixels >= kTailDirPixels && TailsAllowed(i)) {
+    if (GathersTail(i, whole)) {
       tail = static_cast<std::int32_t>(gathering_.size());
       GatheredTail gathered;
       gathered.dir = i;

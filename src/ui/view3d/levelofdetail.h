@@ -181,6 +181,11 @@ class LevelOfDetail {
   std::optional<ViewVolume> last_view_;
   // Whether entry `i` of a directory that has a tail goes to it, its subtree seen so.
   static bool JoinsTail(const ConeScene& scene, std::int32_t i, const ViewVolume::Sight& bound);
+  // Whether the open directory `dir`, whose subtree shows so, gathers a tail of its entries:
+  // one that shows small has only small entries, whose mark would be a dot.
+  bool GathersTail(std::int32_t dir, const ViewVolume::Sight& whole) const {
+    return whole.pixels >= kTailDirPixels && TailsAllowed(dir);
+  }
   bool TailsAllowed(std::int32_t dir) const {
     return tails_on_ &&
            (opened_tails_ == nullptr || static_cast<std::size_t>(dir) >= opened_tails_->size() ||

@@ -50,6 +50,14 @@ std::unique_ptr<TreeModel> SourceTree(int n) {
   return tree;
 }
 
+// The scene of the tree that `description` describes, laid out by `layout`.
+void ShowDescribedTree(ConeScene& scene, const std::string& description, const char* layout) {
+  RecordingReporter quiet;
+  auto tree = std::make_unique<TreeModel>();
+  QVERIFY(ReadTreeText(description, *tree, quiet));
+  scene.SetTree(std::move(tree), Compile(LayoutSettings(layout)), ConeScene::Style{});
+}
+
 // The scene of a generated tree of `n` nodes laid out by `layout`.
 void ShowSourceTree(ConeScene& scene, int n, const char* layout = "classic") {
   scene.SetTree(SourceTree(n), Compile(LayoutSettings(layout)), ConeScene::Style{});
@@ -222,11 +230,9 @@ class LevelOfDetailTest : public QObject {
     std::string description = "root [ { big , #1000000 } many [ { head , #20000 }";
     for (int f = 0; f < 2000; ++f) description += " { f" + std::to_string(f) + " , #10 }";
     description += " ] { mid , #300000 } ] ;";
-    RecordingReporter quiet;
-    auto tree = std::make_unique<TreeModel>();
-    QVERIFY(ReadTreeText(description, *tree, quiet));
     ConeScene scene;
-    scene.SetTree(std::move(tree), Compile(LayoutSettings("bytes")), ConeScene::Style{});
+    ShowDescribedTree(scene, description, "bytes");
+    QCOMPARE(scene.Count(), 2005);
     const std::int32_t many = 2;
     QCOMPARE(QByteArray(scene.Node(many)->Info.Name.data(), 4), QByteArray("many"));
     const std::int32_t first_tiny = many + 2;
@@ -268,11 +274,9 @@ class LevelOfDetailTest : public QObject {
     std::string description = "root [ { big , #100000000 }";
     for (int f = 0; f < 500; ++f) description += " { t" + std::to_string(f) + " , #1 }";
     description += " ] ;";
-    RecordingReporter quiet;
-    auto tree = std::make_unique<TreeModel>();
-    QVERIFY(ReadTreeText(description, *tree, quiet));
     ConeScene scene;
-    scene.SetTree(std::move(tree), Compile(LayoutSettings("sunflower")), ConeScene::Style{});
+    ShowDescribedTree(scene, description, "sunflower");
+    QCOMPARE(scene.Count(), 502);
     const std::vector<QVector4D> all = scene.ShownOutline(0);
     const std::vector<QVector4D> bytes = scene.ShownOutline(0, 0.005);
     QCOMPARE(static_cast<int>(all.size()), 502);
