@@ -107,14 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the text without blanks gives different codes or values");
   CheckClosed(first[static_cast<std::size_t>(k)]);
   const NodeSizes sizes = SizesOf(p);
-  const double params[kParameters] = {static_cast<double>(p[0]),
-                                      static_cast<double>(p[1]),
-                                      static_cast<double>(p[2]),
-                                      sizes.Share,
-                                      static_cast<double>(sizes.Bytes),
-                                      sizes.Before,
-                                      sizes.RootShare,
-                                      sizes.File};
+  const double params[kParameters] = {static_cast<double>(p[0]), static_cast<double>(p[1]),
+                                      static_cast<double>(p[2]),  sizes.Share,
+                                      static_cast<double>(sizes.Bytes), sizes.Before,
+                                      sizes.RootShare, sizes.File};
   const ReferenceValue ref = ReferenceFormula(original, params);
   Check(ok1 == (ref.kind != ReferenceValue::Kind::kNotCorrect),
         ok1 ? "a formula the language refuses compiled" : "a correct formula was refused");
@@ -129,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool finite2 = Evaluate(first, k, p, v2);
   Check(finite1 == finite2, "evaluating twice: once an overflow, once a value");
   if (!finite1) {
-    Check(
-        ref.kind == ReferenceValue::Kind::kOverflow || ref.kind == ReferenceValue::Kind::kUndecided,
-        "an overflow where the formula's value is " + Bits(ref.value));
+    Check(ref.kind == ReferenceValue::Kind::kOverflow ||
+              ref.kind == ReferenceValue::Kind::kUndecided,
+          "an overflow where the formula's value is " + Bits(ref.value));
     return 0;
   }
   Check(std::isfinite(v1), "a value that is not finite came back without an overflow");
@@ -150,9 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&expected, &ref.value, sizeof expected);
         Check(b1 == expected, "the value is " + Bits(v1) + ", not " + Bits(ref.value));
       } else {
-        Check(
-            std::fabs(v1 - ref.value) <= ref.error,
-            "the value is " + Bits(v1) + ", not " + Bits(ref.value) + " within " + Bits(ref.error));
+        Check(std::fabs(v1 - ref.value) <= ref.error, "the value is " + Bits(v1) + ", not " +
+                                                          Bits(ref.value) + " within " +
+                                                          Bits(ref.error));
       }
       break;
     default:

@@ -891,7 +891,7 @@ class MainTest : public QObject {
     }
     // The notes of the run come from the writer; a run's own are its own.
     program.Form1.RunGeneration = [&program, &in_place, &beyond_float](const TGenSettings&,
-                                                                       Reporter&) {
+                                                                        Reporter&) {
       program.Form1.LastRun.World = {in_place, beyond_float};
       return true;
     };

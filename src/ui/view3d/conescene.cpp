@@ -89,9 +89,9 @@ void ConeScene::TakeLayout(const std::vector<PlacedNode>& placed) {
   scale_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const PlacedNode& p = placed[i];
-    const float radius = std::abs(static_cast<float>(p.Scale)) *
-                         (p.Node->Kind == kDirectory ? shapes::kSphereRadius
-                                                     : shapes::kBoxHalfSide * std::sqrt(3.0f));
+    const float radius =
+        std::abs(static_cast<float>(p.Scale)) *
+        (p.Node->Kind == kDirectory ? shapes::kSphereRadius : shapes::kBoxHalfSide * std::sqrt(3.0f));
     rest_[i] = QVector4D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z),
                          radius);
     // One per node: a scale that reads the node's sizes differs between siblings.
