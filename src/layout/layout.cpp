@@ -93,7 +93,7 @@ NodeSizes ChildSizes::Next(const TNode& child) {
     sizes.Before = static_cast<double>(taken_) / dir_->ChildCount;
   }
   ++taken_;
-  sizes.RootShare = dir_sizes_.RootShare * sizes.Share;
+  sizes.RootShare = dir_root_share_ * sizes.Share;
   sizes.File = child.Kind == kDirectory ? 0 : 1;
   return sizes;
 }

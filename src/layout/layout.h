@@ -61,17 +61,15 @@ NodeSizes RootSizes(const TNode& root);
 class ChildSizes {
  public:
   /// `dir`, whose own sizes are `dir_sizes`, must outlive this.
-  ChildSizes(const TNode& dir, const NodeSizes& dir_sizes) : dir_(&dir), dir_sizes_(dir_sizes) {}
+  ChildSizes(const TNode& dir, const NodeSizes& dir_sizes)
+      : dir_(&dir), dir_root_share_(dir_sizes.RootShare) {}
 
   /// The sizes of `child`, the next child of the directory in list order.
   NodeSizes Next(const TNode& child);
 
-  const TNode& Dir() const { return *dir_; }
-  const NodeSizes& DirSizes() const { return dir_sizes_; }
-
  private:
   const TNode* dir_;
-  NodeSizes dir_sizes_;
+  double dir_root_share_;  // the directory's own #7
   std::int64_t bytes_before_ = 0;  // of the children handed out, saturating
   std::int32_t taken_ = 0;         // children handed out
 };
