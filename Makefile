@@ -60,11 +60,16 @@ FUZZ_MAX_LEN_realtext_fuzz := 9
 FUZZ_MAX_LEN_run_fuzz := 2048
 FUZZ_MAX_LEN_scan_fuzz := 2048
 FUZZ_DIR := $(abspath $(FUZZ_BUILD))
+# The targets that read files, again with thread creation failing (src/testing/no_threads.cpp):
+# the readers must give the same result on one thread. libFuzzer's own memory watch is a thread,
+# so it is off in these runs.
+FUZZ_NO_THREAD_TARGETS := description_fuzz run_fuzz
+FUZZ_NO_THREAD_SECONDS ?= $(shell expr $(FUZZ_SECONDS) / 4)
 fuzz:
 	@scripts/install-deps --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUORBEL_FUZZ=ON -DQUORBEL_GUI=OFF \
 	  -DQUORBEL_BENCH=OFF -DBUILD_TESTING=OFF $(FUZZ_CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) no_threads
 	@failed=""; $(foreach t,$(FUZZ_TARGETS), \
 	  mkdir -p $(FUZZ_DIR)/corpus/$(t) $(FUZZ_DIR)/artifacts/$(t); \
 	  echo "== $(t) for $(FUZZ_SECONDS) s"; \
@@ -72,6 +77,15 @@ fuzz:
 	    -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$(t)/ \
 	    $(FUZZ_DIR)/corpus/$(t) $(CURDIR)/fuzz/corpus/$(t) $(CURDIR)/fuzz/regressions/$(t) \
 	    || failed="$$failed $(t)";) \
+	$(foreach t,$(FUZZ_NO_THREAD_TARGETS), \
+	  echo "== $(t) without threads for $(FUZZ_NO_THREAD_SECONDS) s"; \
+	  rm -f $(FUZZ_DIR)/no-threads.log; \
+	  QUORBEL_NO_THREADS_LOG=$(FUZZ_DIR)/no-threads.log LD_PRELOAD=$(FUZZ_DIR)/testing/no_threads.so \
+	  $(FUZZ_DIR)/bin/$(t) -max_total_time=$(FUZZ_NO_THREAD_SECONDS) -rss_limit_mb=0 \
+	    -max_len=$(FUZZ_MAX_LEN_$(t)) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/$(t)/no-threads- \
+	    $(FUZZ_DIR)/corpus/$(t) $(CURDIR)/fuzz/corpus/$(t) $(CURDIR)/fuzz/regressions/$(t) \
+	    && test -s $(FUZZ_DIR)/no-threads.log || failed="$$failed $(t)-without-threads";) \
 	if [ -n "$$failed" ]; then \
 	  echo "fuzz: failed:$$failed (inputs in $(FUZZ_DIR)/artifacts)"; exit 1; fi
 

@@ -1,6 +1,7 @@
 #include "platform/read_ahead.h"
 
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "platform/platform_error.h"
@@ -18,7 +19,30 @@ ReadAhead::ReadAhead(int fd, std::string name, std::size_t block, ByteSink& sink
   // it at once instead of waiting for the thread to start and read it.
   int error = 0;
   Recorded(0, ReadBlock(0, error), error);
-  thread_ = std::thread([this] { Run(); });
+  try {
+    thread_ = std::thread([this] { Run(); });
+    on_thread_ = true;
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit, no memory for a stack): the reader's own thread
+    // reads each block when it wants it, from where the first one ends.
+  }
+}
+
+std::string_view ReadAhead::NextWithoutThread() {
+  for (; passed_ < taken_; ++passed_) {
+    sink_.Write({data_.get() + passed_ % kSlots * block_, sizes_[passed_ % kSlots]});
+  }
+  returned_ = taken_;
+  if (read_ == taken_ && !at_end_) {
+    int error = 0;
+    Recorded(read_, ReadBlock(read_, error), error);
+  }
+  if (read_ > taken_) {
+    const std::uint64_t b = taken_++;
+    return {data_.get() + b % kSlots * block_, sizes_[b % kSlots]};
+  }
+  if (read_failure_) std::rethrow_exception(read_failure_);
+  return {};
 }
 
 ssize_t ReadAhead::ReadBlock(std::uint64_t b, int& error) {
@@ -47,6 +71,7 @@ ReadAhead::~ReadAhead() {
 }
 
 std::string_view ReadAhead::Next() {
+  if (!on_thread_) return NextWithoutThread();
   std::unique_lock lock(mutex_);
   returned_ = taken_;
   changed_.notify_all();
@@ -62,6 +87,14 @@ std::string_view ReadAhead::Next() {
 }
 
 void ReadAhead::Finish(std::size_t used) {
+  if (!on_thread_) {
+    // Every block given back is passed already; the one in hand as far as it was read.
+    if (taken_ > passed_ && used > 0) {
+      sink_.Write({data_.get() + passed_ % kSlots * block_, used});
+    }
+    passed_ = taken_;
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     finishing_ = true;

@@ -28,7 +28,8 @@ class ByteSink {
 
 /// Blocks of the file `fd` (which the caller keeps open) in order, read ahead on a thread of
 /// its own. Every byte of a block handed out is passed to `sink` on that thread once the
-/// reader is done with the block, or by Finish() as far as the reader got in it.
+/// reader is done with the block, or by Finish() as far as the reader got in it. Where no
+/// thread can be started, the same happens on the reader's thread, with the same result.
 class ReadAhead {
  public:
   /// `name` names the file in failure reports; `block` is the size of a read.
@@ -52,6 +53,9 @@ class ReadAhead {
   static constexpr std::size_t kSlots = 4;
 
   void Run();
+  // Next() when no thread could be started: the sink is passed the blocks given back, and the
+  // next block read, on the caller's thread.
+  std::string_view NextWithoutThread();
   // Reads block `b` into its slot: the count read, or -1 with `error` set.
   ssize_t ReadBlock(std::uint64_t b, int& error);
   // Records what ReadBlock(b) gave: the block's size, or the file's end or failure. With
@@ -77,7 +81,9 @@ class ReadAhead {
   std::exception_ptr read_failure_;  // the file could not be read beyond block read_
   std::exception_ptr sink_failure_;  // the thread has stopped
 
-  std::uint64_t taken_ = 0;  // blocks handed out; the reader's thread alone
+  std::uint64_t taken_ = 0;   // blocks handed out; the reader's thread alone
+  std::uint64_t passed_ = 0;  // without a thread: blocks passed to the sink
+  bool on_thread_ = false;  // a thread was started
   std::thread thread_;
 };
 

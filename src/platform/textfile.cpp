@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <utility>
 
 #include "platform/paths.h"
@@ -94,11 +93,7 @@ void TextReader::StartTee(ByteSink& tee) {
       static_cast<std::size_t>(st.st_size) < kReadAheadFrom) {
     return;
   }
-  try {
-    ahead_ = std::make_unique<ReadAhead>(fd_, name_, kReadBlock, tee);
-  } catch (const std::system_error&) {
-    // No thread to be had: the tee is passed the bytes on this one.
-  }
+  ahead_ = std::make_unique<ReadAhead>(fd_, name_, kReadBlock, tee);
 }
 
 void TextReader::EndTee() {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "platform/big_block.h"
 #include "platform/platform_error.h"
 #include "platform/read_ahead.h"
-#include "platform/read_some.h"
 #include "scan/json_reader.h"
 
 namespace quorbel {
@@ -516,19 +514,8 @@ WalkResult ImportExport(const std::string& file, SizeMode size_mode) {
   struct NoEcho : ByteSink {
     void Write(std::string_view) override {}
   } no_echo;
-  std::unique_ptr<ReadAhead> ahead;
-  std::unique_ptr<char[]> block;
-  try {
-    ahead = std::make_unique<ReadAhead>(fd, file, kReadBlock, no_echo);
-  } catch (const std::system_error&) {
-    block = std::make_unique_for_overwrite<char[]>(kReadBlock);  // no thread: read on this one
-  }
-  auto next_block = [&]() -> std::string_view {
-    if (ahead) return ahead->Next();
-    const ssize_t n = ReadSome(fd, block.get(), kReadBlock);
-    if (n < 0) throw PlatformError::FromErrno(file, errno);
-    return {block.get(), static_cast<std::size_t>(n)};
-  };
+  ReadAhead ahead(fd, file, kReadBlock, no_echo);
+  auto next_block = [&] { return ahead.Next(); };
   return ExportReader(next_block, S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0,
                       size_mode, file)
       .Read();
