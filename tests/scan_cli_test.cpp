@@ -1,11 +1,13 @@
 // `conetree scan` and `conetree --dir` on real directories built for each test.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "run_conetree.h"
@@ -219,6 +221,28 @@ TEST_F(ScanCliTest, ImportReadsExportsOfNcduAndGdu) {
     EXPECT_EQ(r.err, c.err) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
+}
+
+// A field the import does not read is skipped without being kept, however long: the import's
+// memory follows what it keeps. A string of 128 MiB (and a key of 16 MiB, escaped, inside a
+// value skipped whole) must not raise the run's peak memory near its length.
+TEST_F(ScanCliTest, ALongSkippedStringIsNotKept) {
+  {
+    std::ofstream out("junk.json", std::ios::binary);
+    // Written a piece at a time: the test's own peak is its runs' too, as they start forked.
+    const std::string piece(1 << 20, 'a');
+    out << R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1,"junk":")";
+    for (int i = 0; i < 128; ++i) out << piece;
+    out << R"("},[{"name":"/r","more":{")";
+    for (int i = 0; i < (16 << 20) / 6; ++i) out << "\\u0041";
+    out << R"(":[true]}},{"name":"f","asize":5,"dsize":4096}]])" << '\n';
+  }
+  const Outcome r = Conetree("import junk.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "r [\n  { f , #5 }\n] ;\n");
+  rusage children{};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 48 << 10) << "kilobytes at the peak of the largest run";
 }
 
 TEST_F(ScanCliTest, BadCommandLines) {

@@ -35,7 +35,8 @@ int HexValue(int c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
+template <typename Out>
+void AppendUtf8(Out& out, std::uint32_t code) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
   } else if (code < 0x800) {
@@ -117,7 +118,7 @@ bool JsonReader::NextField(std::string& key) {
   return true;
 }
 
-bool JsonReader::NextFieldSlowly(std::string_view& key) {
+bool JsonReader::NextFieldSlowly(std::string_view& key, bool keep) {
   int c = NextNonSpace();
   if (c == '}') {
     Close();
@@ -139,14 +140,21 @@ bool JsonReader::NextFieldSlowly(std::string_view& key) {
     next_ = run + 2;
     return true;
   }
-  key_scratch_.clear();
-  ReadStringInto(key_scratch_);
+  if (keep) {
+    key_scratch_.clear();
+    ReadStringInto(key_scratch_);
+    key = key_scratch_;
+  } else {
+    SkippedBytes skipped;
+    ReadStringInto(skipped);
+    key = {};
+  }
   Expect(':');
-  key = key_scratch_;
   return true;
 }
 
-void JsonReader::ReadStringInto(std::string& out) {
+template <typename Out>
+void JsonReader::ReadStringInto(Out& out) {
   for (;;) {
     // The common run of plain bytes, taken at once.
     const char* run = PlainRunEnd(next_, end_);
@@ -176,7 +184,8 @@ std::uint32_t JsonReader::ReadHex4() {
   return code;
 }
 
-void JsonReader::ReadEscape(std::string& out) {
+template <typename Out>
+void JsonReader::ReadEscape(Out& out) {
   const int c = TakeByte();
   switch (c) {
     case '"':
@@ -214,6 +223,9 @@ void JsonReader::ReadEscape(std::string& out) {
   }
   AppendUtf8(out, code);
 }
+
+template void JsonReader::ReadStringInto(std::string&);
+template void JsonReader::ReadStringInto(SkippedBytes&);
 
 bool JsonReader::AtEndOfScalar() {
   const int c = PeekByte();
@@ -289,11 +301,12 @@ void JsonReader::Skip() {
         Open();
         open.push_back('{');
         break;
-      case Type::kString:
+      case Type::kString: {
         ++next_;
-        key_scratch_.clear();
-        ReadStringInto(key_scratch_);
+        SkippedBytes skipped;
+        ReadStringInto(skipped);
         break;
+      }
       case Type::kNumber:
         ReadNumber();
         break;
@@ -307,7 +320,7 @@ void JsonReader::Skip() {
     // Close what ends here; stop at the next value to read.
     while (!open.empty()) {
       std::string_view key;
-      const bool more = open.back() == '[' ? NextElement() : NextField(key);
+      const bool more = open.back() == '[' ? NextElement() : NextFieldSlowly(key, false);
       if (more) break;
       open.pop_back();
     }

@@ -245,7 +245,9 @@ class JsonReader {
 
   bool Refill();
   bool NextElementSlowly();
-  bool NextFieldSlowly(std::string_view& key);
+  // With `keep` false (a field of a value being skipped) a key that needs unescaping is
+  // checked but not kept, and `key` is then empty.
+  bool NextFieldSlowly(std::string_view& key, bool keep = true);
   void Open() {
     if (++depth_ > kMaxDepth) FailTooDeep();
     ++next_;  // the bracket or brace that Peek saw
@@ -259,7 +261,14 @@ class JsonReader {
   [[noreturn]] static void FailStructure();
   Number ReadNumberSlowly();
   void Expect(char c);                    // the next byte, after white space, must be c
-  void ReadStringInto(std::string& out);  // after the opening quote
+  // After the opening quote: the string's bytes to `out`, a std::string, or a SkippedBytes
+  // where the string is skipped, which keeps nothing however long the string is.
+  template <typename Out>
+  void ReadStringInto(Out& out);
+  struct SkippedBytes {
+    void append(const char*, const char*) {}
+    void push_back(char) {}
+  };
   // Where a string's plain bytes from `p` end before `end`: at a quote, a backslash, a control
   // byte or `end`. Sixteen bytes a step where there is SSE2: names are most of an export.
   static const char* PlainRunEnd(const char* p, const char* end) {
@@ -278,7 +287,8 @@ class JsonReader {
     return p;
   }
   std::uint32_t ReadHex4();
-  void ReadEscape(std::string& out);
+  template <typename Out>
+  void ReadEscape(Out& out);
   void ReadAtom(std::string_view word);
   bool AtEndOfScalar();  // what follows may end a number or true, false, null
   // A value must come where the first is the document's: only white space is then "empty".
