@@ -172,7 +172,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
        0,
        "",
        {{"status.txt", F::kEquals, "143\n"},
-        {"debug.txt", F::kEquals, ""},
+        {"debug.txt", F::kAbsent, ""},
         {"old.wrl", F::kEquals, kOldWorld}},
        kNoData + " " + kTerminatedAtFirstReport},
       {"terminated run to standard output leaves no temporary file",
@@ -180,7 +180,7 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
        "--scale foo -o -",
        0,
        "",
-       {{"status.txt", F::kEquals, "143\n"}, {"debug.txt", F::kEquals, ""}},
+       {{"status.txt", F::kEquals, "143\n"}, {"debug.txt", F::kAbsent, ""}},
        kNoData + " TMPDIR=$PWD/tmp " + kTerminatedAtFirstReport},
       {"terminated scan keeps FILE and leaves no temporary file",
        "mkfifo err.fifo && mkdir -p tree/a tree/b tree/c",
@@ -498,6 +498,15 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
        "the world\n",
        {{"x_ite.min.js", F::kAbsent, ""}, {"p.html", F::kAbsent, ""}},
        kData},
+      // The world goes in place with the page, just before it: a page that cannot be written
+      // leaves the last good world beside the last good page.
+      {"a page that cannot be written keeps the last good world",
+       "",
+       "-o old.wrl --html missing/p.html",
+       3,
+       "conetree: missing/p.html: No such file or directory\n",
+       {{"old.wrl", F::kEquals, kOldWorld}, {"debug.txt", F::kEquals, kDescription}},
+       kData},
       {"a file named as the script is kept",
        "printf 'mine' >x_ite.min.js",
        "-o w.wrl --html p.html",
@@ -592,6 +601,29 @@ TEST_F(FailedRunTest, LateOverflowKeepsTheLastGoodWorld) {
   EXPECT_EQ(ReadFile("old.wrl"), kOldWorld);
   std::set<std::string> expected = before;
   expected.insert("debug.txt");
+  EXPECT_EQ(FilesHere(), expected);
+}
+
+// Runs side by side in one folder each put their echo and world in place whole: the echo is
+// one run's, never a mix of two or one cut short.
+TEST_F(FailedRunTest, TwoRunsAtOnceLeaveOneWholeEcho) {
+  // The second run starts once the first one's echo has begun to show (or is in place).
+  const std::string a = WideDescription(400000);
+  const std::string b = kDescription;
+  WriteFile("a.txt", a);
+  WriteFile("b.txt", b);
+  const std::string conetree = QUORBEL_BINARY_DIR "/bin/conetree";
+  const std::string both = "rm -f debug.txt; " + kNoData + " " + conetree +
+                           " a.txt -o a.wrl 2>/dev/null & until [ -s debug.txt ]; do :; done; " +
+                           kNoData + " " + conetree + " b.txt -o b.wrl 2>/dev/null; wait";
+  const std::set<std::string> before = FilesHere();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    const std::string echo = ReadFile("debug.txt");
+    EXPECT_TRUE(echo == a || echo == b) << "round " << round << ": " << echo.size() << " bytes";
+  }
+  std::set<std::string> expected = before;
+  expected.insert({"debug.txt", "a.wrl", "b.wrl"});
   EXPECT_EQ(FilesHere(), expected);
 }
 

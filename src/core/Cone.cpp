@@ -1,9 +1,11 @@
 #include "core/Cone.h"
 
 #include <new>
+#include <optional>
 
 #include "core/init.h"
 #include "platform/platform_error.h"
+#include "platform/replacing_file.h"
 #include "reader/scanpars.h"
 #include "writer/vrml.h"
 #include "writer/webpage.h"
@@ -19,16 +21,24 @@ bool Generate(const TGenSettings& Settings, std::string* description, Reporter& 
   // Declared before the files so that on every way out the files close and the tree goes.
   TreeModel tree;
   ReaderFiles files;
+  // Written in full, the world goes in place at once, or with the page after it.
+  std::optional<ReplacingFile> world;
   try {
     CheckWebPageName(Settings, description == nullptr);
     OpenReader(Settings, files, tree, description);
-    run.ParseOk = ParseDescription(*files.InputFile, *files.EchoFile, tree, reporter);
+    run.ParseOk = ParseDescription(*files.InputFile, files.EchoFile->writer(), tree, reporter);
     run.NodeCount = tree.NodeCount();
     if (run.ParseOk && run.RunOk) {
-      WriteWorld(Settings, tree, reporter, run.RunOk, &run.World);
+      WriteWorldUnplaced(Settings, tree, reporter, run.RunOk, world, &run.World);
     }
     CloseReader(files, tree);
-    if (run.ParseOk && run.RunOk && !Settings.WebPageName.empty()) WriteWebPageOfWorld(Settings);
+    if (world && world->finished()) {
+      if (run.RunOk && !Settings.WebPageName.empty()) {
+        WriteWebPageOfWorld(Settings, *world);
+      } else {
+        world->Commit();
+      }
+    }
   } catch (const std::bad_alloc&) {
     AbandonReader(files, tree);
     throw PlatformError(PlatformError::Kind::kMemory, {}, "Out of memory");

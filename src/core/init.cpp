@@ -57,12 +57,9 @@ void OpenReader(const TGenSettings& Settings, ReaderFiles& files, TreeModel& tre
   if (Settings.EchoName.empty()) {
     files.EchoFile.emplace(std::string(kNoEchoDevice));
   } else {
-    // O_NOFOLLOW: a link made since the check above is refused all the same.
-    const std::string& name = Settings.EchoName;
-    const int echo = ::open(NativeName(name).c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (echo < 0) throw PlatformError::FromErrno(name, errno);
-    files.EchoFile.emplace(echo, name);
+    // A link made since the check above is refused all the same, and one made later is
+    // replaced, not written through.
+    files.EchoFile.emplace(Settings.EchoName, ReplacingFile::Links::kRefuse);
   }
   tree.Reset();
 }
@@ -70,13 +67,19 @@ void OpenReader(const TGenSettings& Settings, ReaderFiles& files, TreeModel& tre
 void CloseReader(ReaderFiles& files, TreeModel& tree) {
   tree.FreeNodes();
   if (files.InputFile) files.InputFile->Close();
-  if (files.EchoFile) files.EchoFile->Close();
+  if (files.EchoFile) files.EchoFile->Commit();
 }
 
 void AbandonReader(ReaderFiles& files, TreeModel& tree) noexcept {
   tree.FreeNodes();
   files.InputFile.reset();
-  if (files.EchoFile) files.EchoFile->Abandon();
+  if (!files.EchoFile) return;
+  try {
+    files.EchoFile->Commit();
+  } catch (...) {
+    // A second failure while cleaning up must not hide the first one; the earlier echo stays.
+  }
+  files.EchoFile.reset();
 }
 
 }  // namespace quorbel

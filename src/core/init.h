@@ -6,13 +6,16 @@
 #include <string>
 
 #include "core/types.h"
+#include "platform/replacing_file.h"
 #include "platform/textfile.h"
 
 namespace quorbel {
 
 struct ReaderFiles {
   std::optional<TextReader> InputFile;
-  std::optional<TextWriter> EchoFile;
+  // Put in place whole when the reader closes, so that runs side by side never mix their
+  // echoes in one file; /dev/null, written directly, when there is no echo.
+  std::optional<ReplacingFile> EchoFile;
 };
 
 /// Fails with PlatformError when two of the run's files, the description (when it is a file),
@@ -31,8 +34,9 @@ void OpenReader(const TGenSettings& Settings, ReaderFiles& files, TreeModel& tre
 /// Frees the tree and closes the description and the echo, in this order.
 void CloseReader(ReaderFiles& files, TreeModel& tree);
 
-/// CloseReader for the clean-up after a failure: the echo keeps everything written to it, and
-/// nothing is reported, so that the failure under way is the one that reaches the user.
+/// CloseReader for the clean-up after a failure: the echo keeps everything written to it (it
+/// goes in place as it is), and nothing is reported, so that the failure under way is the one
+/// that reaches the user.
 void AbandonReader(ReaderFiles& files, TreeModel& tree) noexcept;
 
 }  // namespace quorbel

@@ -13,6 +13,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform_error.h"
+#include "platform/whole_file.h"
 
 namespace quorbel {
 
@@ -83,7 +84,13 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const std::string& name) : name_(name), target_(LinkTarget(name)) {
+ReplacingFile::ReplacingFile(const std::string& name, Links links)
+    : name_(name), target_(links == Links::kFollow ? LinkTarget(name) : NativeName(name)) {
+  // Followed as far as the kernel would, a link still left is a loop, which the shell refuses
+  // to write through; replacing it with a file would hide that.
+  if (IsSymbolicLink(target_) && (links == Links::kRefuse || !InSystemFolder(target_))) {
+    throw PlatformError::FromErrno(name_, ELOOP);
+  }
   struct stat st;
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (InSystemFolder(target_) || (exists && !S_ISREG(st.st_mode))) {
@@ -149,8 +156,21 @@ ReplacingFile::~ReplacingFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Finish() {
+  if (finished_) return;
   writer_->Close();
+  finished_ = true;
+}
+
+std::string ReplacingFile::WrittenText() {
+  if (fd_ < 0) return ReadWholeFile(target_);  // written where it stays
+  if (::lseek(fd_, 0, SEEK_SET) < 0) throw PlatformError::FromErrno(name_, errno);
+  return ReadToEnd(fd_, name_);
+}
+
+void ReplacingFile::Commit() {
+  if (committed_) return;  // once in place, a second rename would leave a hard link behind
+  Finish();
   if (mode_ != Mode::kDirect) {
     if (hard_linked_) {
       CopyIntoHardLinkedFile();

@@ -28,8 +28,14 @@ namespace quorbel {
 /// written in place; written_in_place() then says so.
 class ReplacingFile {
  public:
-  /// Creates the temporary file; throws PlatformError naming `name` when it cannot.
-  explicit ReplacingFile(const std::string& name);
+  /// What a symbolic link `name` gets: its target replaced, or a refusal (ELOOP) for a file
+  /// that must never be written through a link. Refused, a link made later is harmless: it is
+  /// the link that Commit() replaces, not what it points to.
+  enum class Links { kFollow, kRefuse };
+
+  /// Creates the temporary file; throws PlatformError naming `name` when it cannot, and when
+  /// `name` is a loop of symbolic links.
+  explicit ReplacingFile(const std::string& name, Links links = Links::kFollow);
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();
@@ -37,8 +43,14 @@ class ReplacingFile {
   TextWriter& writer() { return *writer_; }
   /// Writes out and closes the text, then puts it in the place of `name`; throws on failure,
   /// and `name` is then untouched (but for the copy into a hard-linked file, which may have
-  /// stopped part way).
+  /// stopped part way). Once it succeeded, a second call does nothing.
   void Commit();
+  /// Writes out and closes the text without putting it in place; Commit() then only does that.
+  void Finish();
+  /// Whether Finish() (or Commit()) was called, and the text is written out in full.
+  bool finished() const { return finished_; }
+  /// After Finish(): every byte written, read back from the file that Commit() puts in place.
+  std::string WrittenText();
 
   /// True when the text goes straight into `name`, for a reason other than `name` being no
   /// regular file: its folder refused a temporary file. A failure then leaves it part written.
@@ -61,6 +73,7 @@ class ReplacingFile {
   std::string temp_;  // Mode::kNamed: the temporary file's name
   std::optional<TempFileCleanup> cleanup_;
   std::optional<TextWriter> writer_;
+  bool finished_ = false;
   bool committed_ = false;
 };
 

@@ -120,8 +120,9 @@ class WorldWriter {
   // Without `caches`, every formula is evaluated and every number written anew, as a check
   // on the caches.
   WorldWriter(const TGenSettings& settings, const TreeModel& tree, Reporter& reporter, bool& run_ok,
-              bool caches = true)
-      : Settings(settings),
+              std::optional<ReplacingFile>& file, bool caches = true)
+      : WorldFile(file),
+        Settings(settings),
         Tree(tree),
         reporter_(reporter),
         RunOk(run_ok),
@@ -138,7 +139,7 @@ class WorldWriter {
       if (cursor != nullptr) WriteTree(cursor);
       WriteRoutes(Tree.LastNode);
       // A missing include is left out, and reported; the world is whole all the same.
-      WorldFile->Commit();
+      WorldFile->Finish();
     }
   }
 
@@ -586,6 +587,7 @@ class WorldWriter {
     }
   }
 
+  std::optional<ReplacingFile>& WorldFile;  // the caller's, which puts it in place
   const TGenSettings& Settings;
   const TreeModel& Tree;
   Reporter& reporter_;
@@ -620,7 +622,6 @@ class WorldWriter {
   std::string scale_text_;
   NumberText node_number_;  // the text of NodeCounter
   double built_x_ = 0;      // the cone's X of the last directory text built
-  std::optional<ReplacingFile> WorldFile;
   std::optional<ItemWriter> items_;
   unsigned beyond_float_range_ = 0;
 };
@@ -629,7 +630,14 @@ class WorldWriter {
 
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
                 bool& RunOk, WorldNotes* notes) {
-  WorldWriter writer(Settings, Tree, reporter, RunOk);
+  std::optional<ReplacingFile> file;
+  WriteWorldUnplaced(Settings, Tree, reporter, RunOk, file, notes);
+  if (file && file->finished()) file->Commit();
+}
+
+void WriteWorldUnplaced(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
+                        bool& RunOk, std::optional<ReplacingFile>& file, WorldNotes* notes) {
+  WorldWriter writer(Settings, Tree, reporter, RunOk, file);
   writer.WriteWorld();
   if (notes != nullptr) *notes = writer.notes();
 }
@@ -637,7 +645,9 @@ void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& r
 namespace internal {
 void WriteWorldWithoutCaches(const TGenSettings& Settings, const TreeModel& Tree,
                              Reporter& reporter, bool& RunOk) {
-  WorldWriter(Settings, Tree, reporter, RunOk, false).WriteWorld();
+  std::optional<ReplacingFile> file;
+  WorldWriter(Settings, Tree, reporter, RunOk, file, false).WriteWorld();
+  if (file && file->finished()) file->Commit();
 }
 }  // namespace internal
 

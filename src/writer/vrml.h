@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "core/error.h"
 #include "core/types.h"
 #include "core/world_notes.h"
+#include "platform/replacing_file.h"
 #include "platform/textfile.h"
 #include "writer/node_text.h"
 
@@ -23,6 +25,14 @@ namespace quorbel {
 /// `notes`, when given, receives the world's notes.
 void WriteWorld(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
                 bool& RunOk, WorldNotes* notes = nullptr);
+
+/// WriteWorld leaving the world, written in full, out of place in `file`, whose Commit() puts it
+/// in place: a run that writes more files puts them in place together. `file` is finished
+/// (ReplacingFile::finished()) exactly where WriteWorld would put the world in place, which
+/// may be with `RunOk` cleared (a missing include is left out of a world written all the same).
+void WriteWorldUnplaced(const TGenSettings& Settings, const TreeModel& Tree, Reporter& reporter,
+                        bool& RunOk, std::optional<ReplacingFile>& file,
+                        WorldNotes* notes = nullptr);
 
 namespace internal {
 /// WriteWorld evaluating every formula call and writing every number anew: the same bytes,

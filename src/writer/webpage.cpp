@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <stdexcept>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -258,7 +259,8 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file) {
 }
 
 void WriteWebPage(const std::string& page_name, const std::string& world_name,
-                  std::string_view world, std::string_view help, const std::string& data_dir) {
+                  std::string_view world, std::string_view help, const std::string& data_dir,
+                  const std::function<void()>& place_world) {
   std::vector<std::string> contents;
   contents.reserve(std::size(kWebFiles));
   for (const WebFile& file : kWebFiles) {
@@ -289,12 +291,16 @@ void WriteWebPage(const std::string& page_name, const std::string& world_name,
     copy.writer().Write(contents[0]);
     copy.Commit();
   }
+  page.Finish();
+  if (place_world) place_world();
   page.Commit();
 }
 
-void WriteWebPageOfWorld(const TGenSettings& Settings) {
-  const std::string world = ReadWholeFile(Settings.OutputName);
-  WriteWebPage(Settings.WebPageName, Settings.OutputName, world, WebPageHelp(Settings), DataDir());
+void WriteWebPageOfWorld(const TGenSettings& Settings, ReplacingFile& world) {
+  world.Finish();
+  const std::string text = world.WrittenText();
+  WriteWebPage(Settings.WebPageName, Settings.OutputName, text, WebPageHelp(Settings), DataDir(),
+               [&world] { world.Commit(); });
 }
 
 }  // namespace quorbel

@@ -4,10 +4,12 @@
 #define QUORBEL_WRITER_WEBPAGE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/types.h"
+#include "platform/replacing_file.h"
 
 namespace quorbel {
 
@@ -44,12 +46,17 @@ void CheckWebPageName(const TGenSettings& Settings, bool description_is_file);
 /// question, asked once by CheckWebPageName before anything is written. Every file needed is
 /// read before anything is written: a missing one throws PlatformError naming it, and leaves any
 /// earlier page as it was. Both files take the place of earlier ones only once written in full.
+/// `place_world`, when given, is called once the page is written in full and before it goes in
+/// place: a run puts its world in place there, so that the page, which shows that world, comes
+/// last, and a run stopped on the way never leaves a new page beside an old world.
 void WriteWebPage(const std::string& page_name, const std::string& world_name,
-                  std::string_view world, std::string_view help, const std::string& data_dir);
+                  std::string_view world, std::string_view help, const std::string& data_dir,
+                  const std::function<void()>& place_world = {});
 
-/// WriteWebPage for the world of a run just written to Settings.OutputName: reads it back and
-/// writes the page Settings.WebPageName from the data folder DataDir().
-void WriteWebPageOfWorld(const TGenSettings& Settings);
+/// WriteWebPage for the world of a run, written in full to `world` but not yet in place: writes
+/// the page Settings.WebPageName from the data folder DataDir(), then puts the world in place
+/// and the page last. A failure before leaves both earlier files as they were.
+void WriteWebPageOfWorld(const TGenSettings& Settings, ReplacingFile& world);
 
 }  // namespace quorbel
 
