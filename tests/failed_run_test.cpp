@@ -68,7 +68,8 @@ std::string WideDescription(int n) {
 std::set<std::string> FilesHere() {
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-    if (!entry.is_directory()) files.insert(entry.path().lexically_relative(".").string());
+    std::error_code loop;  // a loop of links is no directory, and is listed
+    if (!entry.is_directory(loop)) files.insert(entry.path().lexically_relative(".").string());
   }
   return files;
 }
@@ -292,6 +293,25 @@ TEST_F(FailedRunTest, LeavesEveryFileAsTabled) {
         {"debug.txt", F::kEquals, kDescription}},
        kNoData,
        ">d.txt 2>conetree.err </dev/null"},
+      // A character device holds nothing that a write could destroy: /dev/null is never "one
+      // file" with another stream, nor with the echo.
+      {"world and reports to /dev/null",
+       "",
+       "-o /dev/null --echo /dev/null",
+       0,
+       "",
+       {{"debug.txt", F::kAbsent, ""}},
+       kNoData,
+       ">conetree.out 2>/dev/null </dev/null"},
+      // As the shell does, a loop of links is refused, not replaced by a file.
+      {"world through a loop of links",
+       "ln -s loop2.wrl loop1.wrl && ln -s loop1.wrl loop2.wrl",
+       "-o loop1.wrl",
+       3,
+       "conetree: loop1.wrl: Too many levels of symbolic links\n",
+       {{"loop1.wrl", F::kLinkTo, "loop2.wrl"},
+        {"loop2.wrl", F::kLinkTo, "loop1.wrl"},
+        {"debug.txt", F::kEquals, kDescription}}},
 #if QUORBEL_WEB
       {"web page to /dev/stdout",
        "",

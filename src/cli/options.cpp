@@ -118,20 +118,37 @@ std::uint64_t MaxDepth(const std::string& value) {
   return n;
 }
 
+// The most an --exclude-from file may hold: far more patterns than anyone writes, and a bound
+// on what a device or a pipe that never ends (/dev/zero) can make the run keep.
+constexpr std::size_t kMostPatternBytes = 16 << 20;
+
 // The patterns of an --exclude-from file: one a line, empty lines skipped, a CR before the
 // line end dropped.
 std::vector<std::string> PatternsFrom(const std::string& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     throw UsageError("--exclude-from cannot read '" + file + "': " + std::strerror(errno));
   }
-  std::vector<std::string> patterns;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) patterns.push_back(line);
+  std::string text;
+  char piece[1 << 16];
+  while (text.size() <= kMostPatternBytes && in.read(piece, sizeof piece).gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
     throw UsageError("--exclude-from cannot read '" + file + "': " + std::strerror(errno));
+  }
+  if (text.size() > kMostPatternBytes) {
+    throw UsageError("--exclude-from reads at most 16 MiB of patterns, and '" + file +
+                     "' holds more");
+  }
+  std::vector<std::string> patterns;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) patterns.push_back(std::move(line));
   }
   return patterns;
 }

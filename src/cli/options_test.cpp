@@ -395,6 +395,10 @@ TEST(ReadCommandLineTest, RejectsBadCommandLines) {
     {scan,
      {"--exclude-from", "/nonexistent/patterns"},
      "--exclude-from cannot read '/nonexistent/patterns': No such file or directory"},
+    // A device that never ends is read up to a bound, not until memory runs out.
+    {scan,
+     {"--exclude-from", "/dev/zero"},
+     "--exclude-from reads at most 16 MiB of patterns, and '/dev/zero' holds more"},
     {scan, {"proj", "other"}, "only one DIR may be given, not 'other'"},
     {scan, {"proj", "--bogus"}, "unknown option '--bogus'"},
     {scan, {"proj", "--hud"}, "unknown option '--hud'"},

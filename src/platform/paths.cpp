@@ -30,6 +30,7 @@ struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   std::string leaf;  // for a file that does not exist yet
+  bool character_device = false;
 };
 
 FileIdentity IdentityOf(std::string_view name) {
@@ -38,6 +39,7 @@ FileIdentity IdentityOf(std::string_view name) {
   struct stat st;
   if (::stat(native.c_str(), &st) == 0) {
     id.known = id.exists = true;
+    id.character_device = S_ISCHR(st.st_mode);
   } else {
     // A dangling link stands for the file that writing through it would create.
     native = LinkTarget(native);
@@ -58,14 +60,16 @@ bool SameFile(std::string_view a, std::string_view b) {
   const FileIdentity x = IdentityOf(a);
   const FileIdentity y = IdentityOf(b);
   return x.known && y.known && x.exists == y.exists && x.device == y.device && x.inode == y.inode &&
-         x.leaf == y.leaf;
+         x.leaf == y.leaf && !x.character_device;
 }
 
 bool IsOpenFile(int fd, std::string_view name) {
   struct stat open_file;
   struct stat named;
+  // A character device (/dev/null, a terminal) holds no bytes that writing could destroy.
   return ::fstat(fd, &open_file) == 0 && ::stat(NativeName(name).c_str(), &named) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino &&
+         !S_ISCHR(named.st_mode);
 }
 
 bool IsSymbolicLink(std::string_view name) {

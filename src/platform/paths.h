@@ -18,10 +18,11 @@ bool IsRegularFile(std::string_view name);
 /// so that links and spellings such as "./x" count; when neither exists, the same name in the
 /// same folder, the file that creating either would make, where a dangling symbolic link counts
 /// as the file it points to. A name whose folder cannot be looked up names no file that
-/// anything could create, and is the same as nothing.
+/// anything could create, and is the same as nothing. A character device (/dev/null, a
+/// terminal) is never the same file as anything: writing it destroys nothing another wrote.
 bool SameFile(std::string_view a, std::string_view b);
 
-/// True when the open file `fd` is the file `name` (as typed) names.
+/// True when the open file `fd` is the file `name` (as typed) names, a character device never.
 bool IsOpenFile(int fd, std::string_view name);
 
 /// True when `name` (native) is a symbolic link, dangling or not.
