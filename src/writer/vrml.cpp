@@ -17,6 +17,7 @@
 #include "layout/layout.h"
 #include "layout/layouts.h"
 #include "platform/replacing_file.h"
+#include "writer/characters.h"
 #include "writer/handy.h"
 #include "writer/item_cache.h"
 
@@ -51,26 +52,40 @@ constexpr std::string_view kHudInc = "Inc\\hud.inc";
 constexpr std::string_view kRotateInc = "Inc\\rotate.inc";
 
 // `text` as the inside of a VRML string: a `"` or a `\` would end the string or escape the
-// next byte, so each gets a backslash; every other byte stands as it is.
+// next byte, so each gets a backslash. The world is declared UTF-8: bytes that are UTF-8 stand
+// as they are, and a byte of a name that is not (a file system holds any bytes) is written as
+// the UTF-8 of its Latin-1 character, as the web page reads it.
 std::string VrmlStringText(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, length] = CharacterAt(text, i);
     if (c == '"' || c == '\\') escaped += '\\';
-    escaped += c;
+    if (length > 1 || c < 0x80) {
+      escaped.append(text.substr(i, length));
+    } else {
+      AppendUtf8(escaped, c);
+    }
+    i += length;
   }
   return escaped;
 }
 
-// VrmlStringText without a copy for the names that need no escape, nearly all of them: `text`
+// Whether `text` needs VrmlStringText: a quote, a backslash or a byte beyond ASCII, which may
+// start no UTF-8 sequence.
+bool NeedsVrmlStringText(std::string_view text) {
+  unsigned char any = 0;
+  for (const char c : text) {
+    any |= static_cast<unsigned char>(c) & 0x80;
+    if (c == '"' || c == '\\') return true;
+  }
+  return any != 0;
+}
+
+// VrmlStringText without a copy for the names that need no change, nearly all of them: `text`
 // itself, or the escaped text left in `scratch`.
 std::string_view VrmlStringText(std::string_view text, std::string& scratch) {
-  // Two memchr scans: find_first_of would call memchr once for every byte of the name.
-  if (text.empty()) return text;
-  if (std::memchr(text.data(), '"', text.size()) == nullptr &&
-      std::memchr(text.data(), '\\', text.size()) == nullptr) {
-    return text;
-  }
+  if (!NeedsVrmlStringText(text)) return text;
   scratch = VrmlStringText(text);
   return scratch;
 }

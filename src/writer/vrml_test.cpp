@@ -591,6 +591,7 @@ TEST(WriteWorldTest, SizeUnitIsEscapedInsideItsString) {
       {"K\"B", "K\\\"B"},
       {"a\\b", "a\\\\b"},
       {"</script><script>alert(1)</script>", "</script><script>alert(1)</script>"},
+      {"\xb5s", "\xc2\xb5s"},
   };
   for (const auto& c : cases) {
     settings.SizeUnit = c.unit;
@@ -613,6 +614,12 @@ TEST(WriteWorldTest, NamesAreEscapedInsideTheirStrings) {
       {"say \"hi\"", "say \\\"hi\\\""},
       {"a\\b", "a\\\\b"},
       {"\xc3\xa9t\xc3\xa9 [x] {y}", "\xc3\xa9t\xc3\xa9 [x] {y}"},
+      {"\xf0\x9f\x93\x81 box", "\xf0\x9f\x93\x81 box"},
+      // The world is UTF-8: a byte of a name that starts no UTF-8 sequence is written as its
+      // Latin-1 character; a sequence cut short is such bytes.
+      {"caf\xe9", "caf\xc3\xa9"},
+      {"a\xff" "b", "a\xc3\xbf" "b"},
+      {"\xe2\x82 \"\xc0\xaf\"", "\xc3\xa2\xc2\x82 \\\"\xc3\x80\xc2\xaf\\\""},
   };
   for (const auto& c : cases) {
     const WorldResult result = Write(settings, {{kDirectory, "root", 1, 5}, {kFile, c.name, 0, 5}});

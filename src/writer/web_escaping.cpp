@@ -4,40 +4,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "writer/characters.h"
+
 namespace quorbel {
 
 namespace {
-
-// The Unicode character at text[i], read as UTF-8, and the number of bytes it takes; a byte that
-// starts no well-formed UTF-8 sequence is the Latin-1 character of its value.
-std::pair<std::uint32_t, std::size_t> NextCharacter(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  std::uint32_t value = 0;
-  std::uint32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1Fu, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0Fu, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return {lead, 1};
-  }
-  if (i + length > text.size()) return {lead, 1};
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char next = byte(i + k);
-    if ((next & 0xC0) != 0x80) return {lead, 1};
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  // Overlong forms, UTF-16 surrogates and values beyond Unicode are no UTF-8.
-  if (value < minimum || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-    return {lead, 1};
-  }
-  return {value, length};
-}
 
 void AppendHex4(std::string& out, std::uint32_t unit) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -52,7 +23,7 @@ std::string ScriptStringLiteral(std::string_view text) {
   out.reserve(text.size() + text.size() / 8 + 2);
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
-    const auto [c, length] = NextCharacter(text, i);
+    const auto [c, length] = CharacterAt(text, i);
     i += length;
     switch (c) {
       case '"':
@@ -98,7 +69,7 @@ std::string ScriptStringLiteral(std::string_view text) {
 std::string HtmlText(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto [c, length] = NextCharacter(text, i);
+    const auto [c, length] = CharacterAt(text, i);
     i += length;
     if (c == '&') {
       out += "&amp;";

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -91,6 +92,17 @@ struct FolderView {
 QColor Background() { return QColor::fromRgbF(0.15f, 0.21f, 0.33f); }
 
 }  // namespace
+
+// Takes the URLs that the desktop would be asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void Take(const QUrl& url) { urls << url; }
+};
 
 class ViewContentsTest : public QObject {
   Q_OBJECT
@@ -617,6 +629,20 @@ class ViewContentsTest : public QObject {
     QVERIFY(copied != nullptr);
     QCOMPARE(copied->data(QStringLiteral("text/plain")), odd);
     QCOMPARE(form.PathBytesOf(found), odd);
+    // Opened, it is the file of those bytes that the desktop is given, and its own folder.
+    UrlRecorder opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Take");
+    form.Open(found);
+    form.OpenContainingFolder(found);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls.size(), 2);
+    const auto on_disk = [](const QUrl& url) {
+      const QByteArray encoded = url.toEncoded();
+      return encoded.startsWith("file://") ? QByteArray::fromPercentEncoding(encoded.mid(7))
+                                           : QByteArray("not a file URL: ") + encoded;
+    };
+    QCOMPARE(on_disk(opened.urls[0]), odd);
+    QCOMPARE(on_disk(opened.urls[1]), QFile::encodeName(dir.path()));
 
     const int width = form.width();
     const std::int32_t deepest = Named(scene, QStringLiteral("leaf.txt"));

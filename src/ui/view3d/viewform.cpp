@@ -831,19 +831,37 @@ void ViewWindow::CopyPath(std::int32_t i) const {
   QGuiApplication::clipboard()->setMimeData(copied);
 }
 
+namespace {
+
+// The file URL of the path `bytes` as it is on disk: a name that is not UTF-8 keeps its bytes,
+// percent-encoded, where QUrl::fromLocalFile would take a replacement character for them and
+// lead to another file.
+QUrl FileUrlOf(QByteArray bytes) {
+  if (!bytes.startsWith('/')) bytes = QFile::encodeName(QDir::currentPath()) + '/' + bytes;
+  return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+}  // namespace
+
+void ViewWindow::Open(std::int32_t i) {
+  if (!QDesktopServices::openUrl(FileUrlOf(PathBytesOf(i)))) {
+    Report(QStringLiteral("No program here opens %1").arg(PathOf(i)));
+  }
+}
+
+void ViewWindow::OpenContainingFolder(std::int32_t i) {
+  QByteArray path = PathBytesOf(i);
+  path.truncate(std::max<qsizetype>(path.lastIndexOf('/'), 1));
+  QDesktopServices::openUrl(FileUrlOf(path));
+}
+
 void ViewWindow::ShowContextMenu(std::int32_t i, const QPoint& global) {
   if (folder_.isEmpty() || i < 0 || i >= scene_->Scene().Count()) return;
   Select(i);
-  const QString path = PathOf(i);
   QMenu menu(this);
-  menu.addAction(QStringLiteral("Open"), this, [this, path] {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-      Report(QStringLiteral("No program here opens %1").arg(path));
-    }
-  });
-  menu.addAction(QStringLiteral("Open containing folder"), this, [path] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-  });
+  menu.addAction(QStringLiteral("Open"), this, [this, i] { Open(i); });
+  menu.addAction(QStringLiteral("Open containing folder"), this,
+                 [this, i] { OpenContainingFolder(i); });
   menu.addAction(QStringLiteral("Copy path"), this, [this, i] { CopyPath(i); });
   if (scene_->Scene().Expandable(i) && i > 0) {
     menu.addSeparator();

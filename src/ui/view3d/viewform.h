@@ -101,6 +101,10 @@ class ViewWindow : public QMainWindow {
   bool ShowsFolder() const { return !folder_.isEmpty(); }
   /// The same path as the bytes of its names, which need not be UTF-8.
   QByteArray PathBytesOf(std::int32_t i) const;
+  /// Opens node `i` of a scanned folder, or the folder that holds it, with the desktop's
+  /// program for it, by the path's bytes.
+  void Open(std::int32_t i);
+  void OpenContainingFolder(std::int32_t i);
   /// Marks the directories at `paths` below the real root (names joined by "/", as a stopped
   /// scan reports them) as not read; the details line and the list say so, for the tree
   /// shown now and every view of it. A tree shown anew has none.
