@@ -99,6 +99,11 @@ RunOutcome Generate(const CommandLine& line, const ClosedStreams& closed) {
   for (const std::string& warning : WorldWarnings(flags.World, Settings.OutputName)) {
     std::cerr << "conetree: warning: " << warning << "\n";
   }
+  if (flags.ParseOk && flags.RunOk) {  // the page was written
+    for (const std::string& warning : PageIncludeWarnings(flags.World, Settings.WebPageName)) {
+      std::cerr << "conetree: warning: " << warning << "\n";
+    }
+  }
   outcome.description_ok = flags.ParseOk;
   outcome.run_ok = flags.RunOk;
   if (ExitStatus(outcome) == 0 && !line.Quiet && !Settings.WebPageName.empty() &&

@@ -28,4 +28,15 @@ std::vector<std::string> WorldWarnings(const WorldNotes& notes, const std::strin
   return warnings;
 }
 
+std::vector<std::string> PageIncludeWarnings(const WorldNotes& notes,
+                                             const std::string& page_name) {
+  const std::vector<std::string>& includes = notes.WorkingDirectoryIncludes;
+  if (page_name.empty() || includes.empty()) return {};
+  std::string names;
+  for (const std::string& include : includes) names += (names.empty() ? "" : ", ") + include;
+  return {page_name + " carries " + (includes.size() == 1 ? "the include file " : "the include files ") +
+          names + " of the working directory, not the data folder's; a script in " +
+          (includes.size() == 1 ? "it" : "them") + " runs in the browser that opens the page"};
+}
+
 }  // namespace quorbel

@@ -24,6 +24,13 @@ std::string WrittenInPlaceWarning(const std::string& name);
 /// range of a float. One sentence each, in the words of SharedEventWarning.
 std::vector<std::string> WorldWarnings(const WorldNotes& notes, const std::string& world_name);
 
+/// For a run that writes the web page `page_name`: a warning naming the include files the world
+/// took from the working directory rather than the data folder, if it took any. The page runs the scripts of
+/// its world when it opens, and a folder a run starts in (a download, a shared folder) may hold
+/// a stranger's "Node/sphere.inc"; the lookup stays as it is, but nobody should carry such a
+/// script into a browser unknowingly.
+std::vector<std::string> PageIncludeWarnings(const WorldNotes& notes, const std::string& page_name);
+
 }  // namespace quorbel
 
 #endif  // QUORBEL_CORE_WARNINGS_H_

@@ -45,13 +45,28 @@ TEST(WorldWarningsTest, OneSentencePerNote) {
     std::vector<std::string> warnings;
   } cases[] = {
       {"nothing to note", {}, {}},
-      {"written in place", {true, 0}, {in_place}},
-      {"Y beyond float range", {false, 4}, {beyond("Y translation")}},
-      {"all at once", {true, 15},
+      {"written in place", {true, 0, {}}, {in_place}},
+      {"Y beyond float range", {false, 4, {}}, {beyond("Y translation")}},
+      {"all at once", {true, 15, {}},
        {in_place, beyond("SCALE"), beyond("X translation"), beyond("Y translation"),
         beyond("Z translation")}},
   };
   for (const auto& c : cases) EXPECT_EQ(WorldWarnings(c.notes, "w.wrl"), c.warnings) << c.name;
+}
+
+// Include files of the working directory are named only for a run that writes a page.
+TEST(WarningsTest, PageIncludeWarningsNameTheWorkingDirectorysFiles) {
+  const WorldNotes notes{false, 0, {"Node/sphere.inc", "Inc\\hud.inc"}};
+  EXPECT_EQ(PageIncludeWarnings(notes, ""), std::vector<std::string>{});
+  EXPECT_EQ(PageIncludeWarnings(notes, "p.html"),
+            std::vector<std::string>{
+                "p.html carries the include files Node/sphere.inc, Inc\\hud.inc of the working "
+                "directory, not the data folder's; a script in them runs in the browser that opens "
+                "the page"});
+  EXPECT_EQ(PageIncludeWarnings({false, 0, {"Node/sphere.inc"}}, "p.html"),
+            std::vector<std::string>{
+                "p.html carries the include file Node/sphere.inc of the working directory, not "
+                "the data folder's; a script in it runs in the browser that opens the page"});
 }
 
 }  // namespace

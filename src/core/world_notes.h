@@ -3,6 +3,9 @@
 #ifndef QUORBEL_CORE_WORLD_NOTES_H_
 #define QUORBEL_CORE_WORLD_NOTES_H_
 
+#include <string>
+#include <vector>
+
 namespace quorbel {
 
 struct WorldNotes {
@@ -12,6 +15,9 @@ struct WorldNotes {
   // Bit k: formula k (FormulaName[k]) gave a finite value beyond the range of a float, which
   // VRML's SFFloat and SFVec3f fields hold; the world keeps it as it is.
   unsigned BeyondFloatRange = 0;
+  // The include files (as named) taken from the working directory rather than the data
+  // folder, in the order first copied: a page carries their scripts to whoever opens it.
+  std::vector<std::string> WorkingDirectoryIncludes;
 };
 
 }  // namespace quorbel

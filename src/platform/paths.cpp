@@ -143,4 +143,9 @@ std::string FindInclude(std::string_view name) {
   return IsRegularFile(candidate) ? candidate : std::string();
 }
 
+bool IncludeFromWorkingDirectory(std::string_view name) {
+  const std::string native = NativeName(name);
+  return !native.empty() && native.front() != '/' && IsRegularFile(native);
+}
+
 }  // namespace quorbel

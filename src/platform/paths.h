@@ -52,6 +52,10 @@ std::string DataDir();
 /// for a relative name the file of that name in DataDir() when that exists; empty when neither.
 std::string FindInclude(std::string_view name);
 
+/// Whether FindInclude(name) takes the file from the working directory: `name` is relative and
+/// names a file there. Such a file is whatever the folder a run starts in holds.
+bool IncludeFromWorkingDirectory(std::string_view name);
+
 }  // namespace quorbel
 
 #endif  // QUORBEL_PLATFORM_PATHS_H_

@@ -97,6 +97,9 @@ QString WindowWarning(const TGenSettings& Settings, const WorldNotes& notes) {
   for (const std::string& warning : WorldWarnings(notes, Settings.OutputName)) {
     lines << QStringLiteral("Warning: %1.").arg(QString::fromStdString(warning));
   }
+  for (const std::string& warning : PageIncludeWarnings(notes, Settings.WebPageName)) {
+    lines << QStringLiteral("Warning: %1.").arg(QString::fromStdString(warning));
+  }
   return lines.join('\n');
 }
 

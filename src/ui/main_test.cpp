@@ -870,6 +870,13 @@ class MainTest : public QObject {
     QTest::newRow("world written in place") << QStringList{} << true << 0u
         << info + " | Warning: conetree.wrl was written in place, as its folder takes no new "
                   "file; a failure on the way would have left it part written.";
+    if (QUORBEL_WEB) {
+      QTest::newRow("a page with an include file of the working directory")
+          << QStringList{"webPage=ticked"} << false << 0u
+          << info + " | Warning: conetree.html carries the include file Node\\sphere.inc of "
+                    "the working directory, not the data folder's; a script in it runs in the "
+                    "browser that opens the page.";
+    }
     QTest::newRow("Z beyond float range, and a click collapses and turns")
         << QStringList{"rotate=ticked"} << false << 8u
         << info + " | Warning: A click both collapses a subtree and starts it turning. The other "
@@ -890,9 +897,10 @@ class MainTest : public QObject {
       SetControl(program.Form1, change.left(eq), change.mid(eq + 1));
     }
     // The notes of the run come from the writer; a run's own are its own.
-    program.Form1.RunGeneration = [&program, &in_place, &beyond_float](const TGenSettings&,
-                                                                        Reporter&) {
-      program.Form1.LastRun.World = {in_place, beyond_float};
+    // As the writer notes it for every world; only a run with a page is told of it.
+    std::vector<std::string> local_includes = {"Node\\sphere.inc"};
+    program.Form1.RunGeneration = [&](const TGenSettings&, Reporter&) {
+      program.Form1.LastRun.World = {in_place, beyond_float, local_includes};
       return true;
     };
     program.Form1.BitBtn1Click();
@@ -901,6 +909,7 @@ class MainTest : public QObject {
     SetControl(program.Form1, "rotate", "unticked");
     in_place = false;
     beyond_float = 0;
+    local_includes.clear();
     program.runner.shown.clear();
     program.Form1.BitBtn1Click();
     QCOMPARE(program.runner.shown, QStringList{Generated()});

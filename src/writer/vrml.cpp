@@ -16,6 +16,7 @@
 #include "layout/formulas.h"
 #include "layout/layout.h"
 #include "layout/layouts.h"
+#include "platform/paths.h"
 #include "platform/replacing_file.h"
 #include "writer/characters.h"
 #include "writer/handy.h"
@@ -159,7 +160,7 @@ class WorldWriter {
   }
 
   WorldNotes notes() const {
-    return {WorldFile && WorldFile->written_in_place(), beyond_float_range_};
+    return {WorldFile && WorldFile->written_in_place(), beyond_float_range_, local_includes_};
   }
 
  private:
@@ -182,7 +183,12 @@ class WorldWriter {
   }
 
   bool CopyIntoWorld(std::string_view name) {
-    return CopyInclude(name, WorldFile->writer(), reporter_);
+    if (!CopyInclude(name, WorldFile->writer(), reporter_)) return false;
+    if (IncludeFromWorkingDirectory(name) &&
+        std::find(local_includes_.begin(), local_includes_.end(), name) == local_includes_.end()) {
+      local_includes_.emplace_back(name);
+    }
+    return true;
   }
 
   void PrepareWorld() {
@@ -639,6 +645,7 @@ class WorldWriter {
   double built_x_ = 0;      // the cone's X of the last directory text built
   std::optional<ItemWriter> items_;
   unsigned beyond_float_range_ = 0;
+  std::vector<std::string> local_includes_;  // WorldNotes::WorkingDirectoryIncludes
 };
 
 }  // namespace

@@ -37,7 +37,6 @@ class WebPageCliTest : public testing::Test {
  protected:
   WebPageCliTest() {
     WriteFile("input.txt", "root [ { a.txt , #10 } sub [ { b.txt , #20 } ] ] ;\r\n");
-    testing_support::WriteSmallIncludes();
     std::filesystem::create_directory("out");
   }
   ScopedTempDir dir_;
@@ -54,6 +53,25 @@ TEST_F(WebPageCliTest, WritesThePageAndXitesScriptBesideIt) {
   const std::string script = ReadFile(kDataDir + "/web/x_ite.min.js");
   EXPECT_GT(script.size(), 1000000u) << "X_ITE's script in the build's data folder";
   EXPECT_EQ(ReadFile("out/x_ite.min.js"), script);
+}
+
+// An include file found in the working directory (a downloaded folder may hold one) goes into
+// the page's world, scripts and all, as the lookup has it; a run with a page names it.
+TEST_F(WebPageCliTest, NamesTheIncludeFilesOfTheWorkingDirectory) {
+  WriteFile("Node/sphere.inc",
+            "Group { children [ Script { url \"ecmascript: function initialize() "
+            "{ Browser.print('planted'); }\" } Sphere { } ] }\r\n");
+  Outcome r = Conetree("-o out/tree.wrl --html out/tree.html");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "conetree: warning: out/tree.html carries the include file Node\\sphere.inc of the "
+            "working directory, not the data folder's; a script in it runs in the browser that "
+            "opens the page\n");
+  EXPECT_NE(ReadFile("out/tree.html").find("planted"), std::string::npos);
+  // Without a page the world is the user's to open, as ever.
+  r = Conetree("-o out/tree.wrl");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(WebPageCliTest, SaysThatBrowsersLoadBigWorldsSlowly) {
@@ -79,6 +97,7 @@ TEST_F(WebPageCliTest, SaysThatBrowsersLoadBigWorldsSlowly) {
 }
 
 TEST_F(WebPageCliTest, FailuresLeaveNoPage) {
+  testing_support::WriteSmallIncludes();  // some runs have no data folder
   const struct {
     std::string args;
     std::string env;
