@@ -44,6 +44,41 @@ void RoundAsWritten(std::vector<PlacedNode>& placed, int decimals) {
   }
 }
 
+// Whether `x` is a number that a float, and so the scene, can hold.
+bool FitsFloat(double x) { return std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max(); }
+
+// A node whose numbers a float cannot hold (a formula's finite value beyond its range) has no
+// place the view can draw: it stands, at scale 0, where its directory does, and so does all of
+// its subtree; the rest is drawn as laid out. Returns the formulas (bit k for FormulaName[k])
+// that gave such numbers, and counts the nodes left out in `left_out`.
+unsigned LeaveOutWhatFloatsCannotHold(std::vector<PlacedNode>& placed, std::int32_t& left_out) {
+  unsigned formulas = 0;
+  left_out = 0;
+  std::vector<bool> out(placed.size(), false);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    PlacedNode& p = placed[i];
+    const PlacedNode* dir = p.Parent < 0 ? nullptr : &placed[static_cast<std::size_t>(p.Parent)];
+    bool fits = dir == nullptr || !out[static_cast<std::size_t>(p.Parent)];
+    if (fits) {
+      const unsigned own = (FitsFloat(p.Scale) ? 0u : 1u) | (FitsFloat(p.X) ? 0u : 2u) |
+                           (FitsFloat(p.Y) && FitsFloat(p.LocalY) ? 0u : 4u) |
+                           (FitsFloat(p.Z) && FitsFloat(p.LocalZ) ? 0u : 8u);
+      formulas |= own;
+      fits = own == 0;
+    }
+    // Its children's X is its own plus this, and tells whether they can be drawn.
+    if (!FitsFloat(p.ConeX)) p.ConeX = 0;
+    if (fits) continue;
+    out[i] = true;
+    ++left_out;
+    p.X = dir != nullptr ? dir->X : 0;
+    p.Y = dir != nullptr ? dir->Y : 0;
+    p.Z = dir != nullptr ? dir->Z : 0;
+    p.Scale = p.ConeX = p.LocalY = p.LocalZ = 0;
+  }
+  return formulas;
+}
+
 }  // namespace
 
 void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet& formulas,
@@ -54,6 +89,7 @@ void ConeScene::SetTree(std::shared_ptr<const TreeModel> tree, const FormulaSet&
   tree_ = std::move(tree);
   style_ = style;
   if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
+  beyond_float_range_ = LeaveOutWhatFloatsCannotHold(placed, left_out_);
   state_.TakeNodes(placed, true);
   TakeLayout(placed);
   // Each node's share of its directory, beside the other per-node numbers that a frame's walk
@@ -78,6 +114,7 @@ void ConeScene::LayOut(const FormulaSet& formulas) {
   if (tree_ == nullptr) return;
   std::vector<PlacedNode> placed = LayOutTree(*tree_, Placement(formulas));
   if (style_.TextDecimals >= 0) RoundAsWritten(placed, style_.TextDecimals);
+  beyond_float_range_ = LeaveOutWhatFloatsCannotHold(placed, left_out_);
   state_.TakeNodes(placed, false);
   TakeLayout(placed);
   Place();

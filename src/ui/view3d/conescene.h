@@ -117,6 +117,12 @@ class ConeScene {
   /// of tiny entries cannot push the largest ones into a corner of the frame.
   std::vector<QVector4D> ShownOutline(float radius, double min_share = 0) const;
 
+  /// The formulas (bit k for FormulaName[k]) of the last layout that gave numbers beyond the
+  /// range of a float, which the scene holds its places in, and how many nodes that left out:
+  /// each stands, unseen, where its directory does.
+  unsigned BeyondFloatRange() const { return beyond_float_range_; }
+  std::int32_t LeftOut() const { return left_out_; }
+
   /// The first node after `after` (round to the root again) whose name holds `text`, ignoring
   /// case. Without `after` (-1), the search starts at the root and a name equal to `text`
   /// wins over one that merely holds it. -1 when none.
@@ -148,6 +154,8 @@ class ConeScene {
   std::vector<float> shape_angle_;
   std::vector<QVector4D> bound_;  // centre and radius
   std::vector<Box> box_;
+  unsigned beyond_float_range_ = 0;
+  std::int32_t left_out_ = 0;
 };
 
 }  // namespace quorbel

@@ -124,6 +124,27 @@ SceneWidget::Interaction InteractionOf(const TGenSettings& Settings) {
 // Counts with thousands apart, whatever the desktop's language: "6,508".
 QString Count(std::uint64_t n) { return QLocale(QLocale::English).toString(qulonglong{n}); }
 
+// What the status line adds when the layout left nodes out because a float cannot hold their
+// numbers (see ConeScene::BeyondFloatRange): which functions, and how many nodes; empty if none.
+QString LeftOutText(const ConeScene& scene) {
+  if (scene.LeftOut() == 0) return {};
+  QStringList functions;
+  for (int k = 0; k < 4; ++k) {
+    if ((scene.BeyondFloatRange() & (1u << k)) != 0) functions << QString::fromLatin1(FormulaName[k]);
+  }
+  const QString which =
+      functions.size() == 1
+          ? functions[0] + QStringLiteral(" gives")
+          : QStringLiteral("%1 and %2 give")
+                .arg(functions.mid(0, functions.size() - 1).join(QStringLiteral(", ")),
+                     functions.back());
+  // Short, to fit the status line beside what it adds to; the command line says it in full.
+  return QStringLiteral("; %1 of %2 nodes not drawn: %3 numbers beyond a float's range")
+      .arg(scene.LeftOut())
+      .arg(scene.Count())
+      .arg(which);
+}
+
 }  // namespace
 
 ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
@@ -313,7 +334,10 @@ QString ViewWindow::HeadUpText() const {
 QString ViewWindow::StatusText() const { return StatusLine->text(); }
 QString ViewWindow::DetailsText() const { return DetailsLine->text(); }
 
-void ViewWindow::Report(const QString& text) { StatusLine->setText(text); }
+void ViewWindow::Report(const QString& text) {
+  StatusLine->setText(text);
+  StatusLine->setToolTip(text);  // whole, where the line is too narrow for it
+}
 
 bool ViewWindow::ShowDescription(const TGenSettings& Settings) {
   auto tree = std::make_unique<TreeModel>();
@@ -526,7 +550,8 @@ bool ViewWindow::ShowTree(std::unique_ptr<TreeModel> tree, const TGenSettings& S
              .arg(QFileInfo(source).fileName().isEmpty() ? QFileInfo(source.chopped(1)).fileName()
                                                          : QFileInfo(source).fileName())
              .arg(directories)
-             .arg(scene.Count() - directories));
+             .arg(scene.Count() - directories) +
+         LeftOutText(scene));
   return true;
 }
 
@@ -577,7 +602,8 @@ void ViewWindow::ApplyFormulas() {
   }
   compiled_ = formulas;
   scene_->SceneChanged();
-  Report(QStringLiteral("Laid out with the formulas as edited."));
+  Report(QStringLiteral("Laid out with the formulas as edited") + LeftOutText(scene_->Scene()) +
+         QLatin1Char('.'));
 }
 
 void ViewWindow::Search() {

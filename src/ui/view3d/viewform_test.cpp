@@ -180,6 +180,56 @@ class ViewFormTest : public QObject {
     QVERIFY(IsBackground(frame, QPoint(2, 2)));
   }
 
+  // A formula's number beyond what a float holds leaves its nodes out, each standing unseen
+  // where its directory does; the rest is drawn, and the status line says what the command
+  // line warns of.
+  void FormulasBeyondFloatRangeAreToldAndTheRestDrawn_data() {
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("root_drawn");
+    QTest::newRow("scale 1e39") << "1e39" << "3" << "SCALE gives" << false;
+    QTest::newRow("scale 1e300") << "1e300" << "3" << "SCALE gives" << false;
+    QTest::newRow("x exp(709)") << "0.5" << "exp(709)" << "X translation gives" << true;
+    QTest::newRow("x beyond from the second level")
+        << "0.5" << "3*(1+#1)^200" << "X translation gives" << true;
+    QTest::newRow("both") << "0.5+1e39*#1" << "exp(709)" << "SCALE and X translation give" << true;
+  }
+  void FormulasBeyondFloatRangeAreToldAndTheRestDrawn() {
+    QFETCH(QString, scale);
+    QFETCH(QString, x);
+    QFETCH(QString, function);
+    QFETCH(bool, root_drawn);
+    TGenSettings s = ExampleSettings();
+    s.ScaleText = scale.toStdString();
+    s.TransXText = x.toStdString();
+    ShownView view(s);
+    QVERIFY(QTest::qWaitForWindowExposed(&view.form));
+    QVERIFY2(view.scene->Ready(), qPrintable(view.scene->Problem()));
+    const ConeScene& scene = view.scene->Scene();
+    QVERIFY(scene.LeftOut() > 0);
+    const QString status = view.form.StatusText();
+    QVERIFY2(status.startsWith(QStringLiteral("input.txt: ")) &&
+                 status.endsWith(QStringLiteral("; %1 of %2 nodes not drawn: %3 numbers "
+                                                "beyond a float's range")
+                                     .arg(scene.LeftOut())
+                                     .arg(scene.Count())
+                                     .arg(function)),
+             qPrintable(status));
+    for (std::int32_t i = 0; i < scene.Count(); ++i) {
+      const QVector4D sphere = scene.Sphere(i);
+      QVERIFY(std::isfinite(sphere.x()) && std::isfinite(sphere.y()) &&
+              std::isfinite(sphere.z()) && std::isfinite(sphere.w()));
+    }
+    const QImage frame = view.scene->GrabFrame();
+    const QPointF root = view.scene->WhereShown(0);
+    if (root_drawn) {
+      QVERIFY2(IsDirectoryColor(frame.pixelColor(Pixel(root))),
+               qPrintable(frame.pixelColor(Pixel(root)).name()));
+    }
+    QVERIFY(IsBackground(frame, QPoint(2, 2)));
+  }
+
   // The view puts each shape where the world's rounded numbers put it: at Precision 0 the
   // scales below the root are 0 and the places whole numbers, as in the world.
   void ShapesStandWhereTheWorldsNumbersPutThem_data() {
