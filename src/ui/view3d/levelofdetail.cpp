@@ -75,7 +75,7 @@ ViewVolume::Overlap ViewVolume::Meets(const ConeScene::Box& box) const {
                                                        const ViewVolume::Sight& sight, bool mark) {
   if (sight.pixels >= kDotPixels) {
     items_.push_back({i, sight.pixels, mark});
-    marks_ += mark ? 1 : 0;
+    sights_.push_back({sight.x, sight.y, sight.depth, sight.pixels});
     return;
   }
   // A dot whose middle is off the view is not drawn.
@@ -163,7 +163,8 @@ void LevelOfDetail::DrawTail(const ConeScene& scene, const ViewVolume& view,
                     QVector4D(center, radius)});
   items_.push_back({open.dir, std::max(sight.pixels, kDotPixels), true,
                     static_cast<std::int32_t>(tails_.size()) - 1});
-  ++marks_;
+  // A tail's mark is named and pointed at: it is always drawn.
+  sights_.push_back({sight.x, sight.y, sight.depth, std::numeric_limits<float>::infinity()});
 }
 
 void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
@@ -278,6 +279,16 @@ void LevelOfDetail::Walk(const ConeScene& scene, const ViewVolume& view) {
       gathering_.pop_back();
     }
   }
+  // Of shapes that stand on one another, the nearest.
+  coincident_.Choose(sights_, kDotPixels, keep_);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    if (!keep_[k]) continue;
+    marks_ += items_[k].mark ? 1 : 0;
+    items_[kept++] = items_[k];
+  }
+  items_.resize(kept);
+  sights_.clear();
   // The dots, and the pixels cleared for the next walk.
   for (const std::int32_t cell : dotted_) {
     Dot& dot = dots_[static_cast<std::size_t>(cell)];

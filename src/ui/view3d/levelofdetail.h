@@ -3,6 +3,8 @@
 //  - the tree is its own hierarchy of bounding volumes, and a walk from the root skips every
 //    subtree whose box is outside the view, and draws a subtree whose sphere shows smaller
 //    than a mark as one mark, covering no pixel that the subtree could not;
+//  - of shapes of one size that stand nearly on one another, only the nearest is drawn
+//    (CoincidentShapes): a ring of a million entries is drawn as the few it shows;
 //  - a shape too small on the screen to be more than a dot is one of at most one dot a pixel:
 //    of the dots falling on the same pixel only the nearest is drawn, as the depth test would
 //    have shown it alone. A cone tree stacks its deep levels on discs that a whole view shows
@@ -24,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/view3d/coincidentshapes.h"
 #include "ui/view3d/conescene.h"
 #include "ui/view3d/orbitcamera.h"
 
@@ -172,6 +175,10 @@ class LevelOfDetail {
   void DrawTail(const ConeScene& scene, const ViewVolume& view, const GatheredTail& open);
 
   std::vector<Item> items_;
+  // Where each item of items_ shows, until the walk's end chooses among coincident shapes.
+  std::vector<ShapeSight> sights_;
+  CoincidentShapes coincident_;
+  std::vector<bool> keep_;
   std::vector<std::int32_t> lines_;
   int marks_ = 0;
   bool tails_on_ = true;

@@ -105,8 +105,25 @@ bool IsBackground(QRgb pixel) {
          std::abs(seen.blue() - bg.blue()) <= 4;
 }
 
+// Whether node `i` is drawn as a shape, or a shape drawn stands for it: one at least as near,
+// of nearly its size (less than twice or half of it), whose centre shows within a third of
+// its radius of its own, and so hides nearly all of it.
+bool ShownOrCovered(const ConeScene& scene, const ViewVolume& view,
+                    const std::vector<LevelOfDetail::Item>& items, std::int32_t i) {
+  const ViewVolume::Sight own = view.See(scene.Sphere(i));
+  return std::any_of(items.begin(), items.end(), [&](const LevelOfDetail::Item& item) {
+    if (item.node == i) return true;
+    if (item.mark || item.pixels < LevelOfDetail::kDotPixels) return false;
+    const ViewVolume::Sight other = view.See(scene.Sphere(item.node));
+    return other.depth <= own.depth && other.pixels < 2 * own.pixels &&
+           own.pixels < 2 * other.pixels &&
+           std::hypot(other.x - own.x, other.y - own.y) <= own.pixels / 3;
+  });
+}
+
 // Every node from `begin` to `end` that `view` holds is drawn for itself, not in a mark: its
-// shape when large enough, else a dot, which shows only when no nearer dot falls on its pixel.
+// shape when large enough (or one that stands for it, ShownOrCovered), else a dot, which shows
+// only when no nearer dot falls on its pixel.
 void ShowsEveryNode(const ConeScene& scene, const ViewVolume& view,
                     const std::vector<LevelOfDetail::Item>& items, std::int32_t begin,
                     std::int32_t end) {
@@ -114,6 +131,7 @@ void ShowsEveryNode(const ConeScene& scene, const ViewVolume& view,
     return QPoint(static_cast<int>(std::floor(sight.x)), static_cast<int>(std::floor(sight.y)));
   };
   std::vector<int> drawn(static_cast<std::size_t>(scene.Count()), 0);
+  int covered = 0;
   QHash<QPoint, std::int32_t> dots;
   for (const LevelOfDetail::Item& item : items) {
     ++drawn[static_cast<std::size_t>(item.node)];
@@ -128,7 +146,9 @@ void ShowsEveryNode(const ConeScene& scene, const ViewVolume& view,
     const ViewVolume::Sight sight = view.See(scene.Position(i), scene.Radius(i));
     if (!sight.inside) continue;
     if (sight.pixels >= LevelOfDetail::kDotPixels) {
-      QVERIFY2(drawn[static_cast<std::size_t>(i)] == 1, qPrintable(QString::number(i)));
+      if (drawn[static_cast<std::size_t>(i)] == 1) continue;
+      QVERIFY2(ShownOrCovered(scene, view, items, i), qPrintable(QString::number(i)));
+      ++covered;
       continue;
     }
     const QPoint pixel = pixel_of(sight);
@@ -138,6 +158,7 @@ void ShowsEveryNode(const ConeScene& scene, const ViewVolume& view,
     const std::int32_t shown = dots.value(pixel);
     QVERIFY(view.See(scene.Position(shown), scene.Radius(shown)).depth <= sight.depth);
   }
+  if (covered > 0) qInfo("%d shapes stood for by a nearer one of their size", covered);
 }
 
 }  // namespace
@@ -223,6 +244,23 @@ class LevelOfDetailTest : public QObject {
     ShowsEveryNode(scene, closer, lod.Items(), dir, scene.SubtreeEnd(dir));
   }
 
+  // The classic layout puts every entry of a directory on one circle: twenty thousand of them
+  // stand hundreds to a pixel of its rim, each many pixels wide. The frame draws the few that
+  // show, each node drawn or stood for by a nearer one of its size.
+  void ARingOfEntriesIsDrawnAsTheFewItShows() {
+    std::string description = "root [";
+    for (int f = 0; f < 20000; ++f) description += " { f" + std::to_string(f) + " , #10 }";
+    description += " ] ;";
+    ConeScene scene;
+    ShowDescribedTree(scene, description, "classic");
+    LevelOfDetail lod;
+    const ViewVolume view = Volume(Fitted(scene.ShownSpheres()), scene);
+    lod.Walk(scene, view);
+    qInfo("a ring of %d: %d shapes", scene.Count() - 1, static_cast<int>(lod.Items().size()));
+    QVERIFY2(lod.Items().size() < 2000, qPrintable(QString::number(lod.Items().size())));
+    ShowsEveryNode(scene, view, lod.Items(), 0, scene.Count());
+  }
+
   // The long tail of a directory, its 2000 entries of a few bytes beside one that holds half
   // of it, is one mark of their number and bytes from afar; close to one of them, that one is
   // drawn for itself, and a directory whose tail is opened draws none.
@@ -257,7 +295,10 @@ class LevelOfDetailTest : public QObject {
     const std::int32_t near = first_tiny + 1000;
     const ViewVolume close = Volume(Fitted({scene.Sphere(near)}), scene);
     lod.Walk(scene, close);
-    QVERIFY(drawn(near));
+    // Of the heap of equal entries there (a pixel or two apart, each hundreds wide), the
+    // nearest stands for the others, which it hides.
+    QVERIFY(lod.Tails().empty());
+    QVERIFY(ShownOrCovered(scene, close, lod.Items(), near));
 
     // Opened, the tail is no mark at any distance.
     std::vector<std::uint8_t> opened(static_cast<std::size_t>(scene.Count()), 0);
