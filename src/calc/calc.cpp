@@ -1,6 +1,7 @@
 #include "calc/calc.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -316,6 +317,26 @@ double ApplyFunction(int code, double x, double base) {
   return Checked(static_cast<double>(r));
 }
 
+// a^b for a above 0, as exp(b * ln a) in extended precision and rounded; a finite result is
+// kept in `memo`, when given.
+double Power(double a, double b, FunctionMemo* memo) {
+  if (memo != nullptr) {
+    if (const double* kept = memo->Find(kPower, a, b)) return *kept;
+  }
+  const double r = static_cast<double>(std::exp(Extended{b} * std::log(Extended{a})));
+  if (memo != nullptr && std::isfinite(r)) memo->Keep(kPower, a, b, r);
+  return r;
+}
+
+// ApplyFunction through `memo`, when given.
+double ApplyFunction(int code, double x, double base, FunctionMemo* memo) {
+  if (memo == nullptr) return ApplyFunction(code, x, base);
+  if (const double* kept = memo->Find(code, x, base)) return *kept;
+  const double r = ApplyFunction(code, x, base);  // throws for a result that is not finite
+  memo->Keep(code, x, base, r);
+  return r;
+}
+
 // Operator precedence by code.
 constexpr std::int8_t kPrecedence[] = {0, 1, 1, 2, 2, 3};
 
@@ -336,7 +357,7 @@ constexpr int kOperandSlots = kMaxTokens + 1;
 // so the leftmost operator that qualifies is always the last one held back, and it qualifies
 // exactly when the next one does not bind more strongly. Nothing is moved but what a step
 // joins.
-void ReduceLevel(double* operands, std::int8_t* operators, int n) {
+void ReduceLevel(double* operands, std::int8_t* operators, int n, FunctionMemo* memo) {
   int held = 0;  // operators held back: slots 0 to held - 1, their operands 0 to held
   for (int i = 0;; ++i) {
     const int next = i < n ? kPrecedence[operators[i]] : 0;
@@ -360,7 +381,7 @@ void ReduceLevel(double* operands, std::int8_t* operators, int n) {
           break;
         default:  // kPower
           if (!(a > 0)) return;
-          r = static_cast<double>(std::exp(Extended{b} * std::log(Extended{a})));
+          r = Power(a, b, memo);
           break;
       }
       operands[held - 1] = Checked(r);
@@ -378,7 +399,8 @@ using Parameters = double[kParam8 - kParam1 + 1];
 // Evaluates one level from `pos` up to the ")" that closes it or the end code, where `pos`
 // is left. Operands and operators go to separate lists whatever their order in the text;
 // a missing operand counts as 0 and surplus operands play no part.
-double EvalLevel(const TCompiledExpr& expr, const Parameters& params, int& pos) {
+double EvalLevel(const TCompiledExpr& expr, const Parameters& params, int& pos,
+                 FunctionMemo* memo) {
   // Only the slots that the reduction reads are set (below), so a level costs no clearing.
   double operands[kOperandSlots];
   std::int8_t operators[kOperatorSlots];
@@ -397,17 +419,17 @@ double EvalLevel(const TCompiledExpr& expr, const Parameters& params, int& pos) 
     } else if (c >= kSin && c <= kOpen) {
       const double base = c == kLog ? expr.Values[pos] : 0;
       ++pos;
-      const double r = EvalLevel(expr, params, pos);
+      const double r = EvalLevel(expr, params, pos, memo);
       // A correct formula closes every group; a record cut short by a compile fault ends on
       // the end code instead, which must stay in view of the levels around.
       if (expr.Codes[pos] == kClose) ++pos;
-      operands[m++] = c == kOpen ? r : ApplyFunction(c, r, base);
+      operands[m++] = c == kOpen ? r : ApplyFunction(c, r, base, memo);
     } else {
       break;  // ")", the end code, or a zero record's 0
     }
   }
   for (int s = m; s <= n; ++s) operands[s] = 0;
-  ReduceLevel(operands, operators, n);
+  ReduceLevel(operands, operators, n, memo);
   return operands[0];
 }
 
@@ -469,8 +491,30 @@ bool UsesNodeParameters(const TCompiledExpr& expr) {
   return false;
 }
 
+FunctionMemo::FunctionMemo() : slots_(kSlots, Slot{0, 0, 0, -1}) {}
+
+std::size_t FunctionMemo::SlotOf(int code, std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t mixed =
+      (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ static_cast<std::uint64_t>(code);
+  return static_cast<std::size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 53) &
+         (kSlots - 1);
+}
+
+const double* FunctionMemo::Find(int code, double a, double b) const {
+  const auto x = std::bit_cast<std::uint64_t>(a);
+  const auto y = std::bit_cast<std::uint64_t>(b);
+  const Slot& slot = slots_[SlotOf(code, x, y)];
+  return slot.code == code && slot.a == x && slot.b == y ? &slot.result : nullptr;
+}
+
+void FunctionMemo::Keep(int code, double a, double b, double result) {
+  const auto x = std::bit_cast<std::uint64_t>(a);
+  const auto y = std::bit_cast<std::uint64_t>(b);
+  slots_[SlotOf(code, x, y)] = {x, y, result, code};
+}
+
 double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t p2,
-                std::int32_t p3, const NodeSizes& sizes) {
+                std::int32_t p3, const NodeSizes& sizes, FunctionMemo* memo) {
   const Parameters params = {static_cast<double>(p1),
                              static_cast<double>(p2),
                              static_cast<double>(p3),
@@ -481,7 +525,7 @@ double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t
                              sizes.File};
   int pos = 0;
   try {
-    return EvalLevel(formulas[k], params, pos);
+    return EvalLevel(formulas[k], params, pos, memo);
   } catch (const NonFiniteResult&) {
     throw PlatformError::Overflow(FormulaName[k]);
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 
@@ -47,13 +48,39 @@ void CompileExpr(TCompiledExpr& expr, std::string& text, bool& ok);
 /// child count and index different values, so only its values must not be shared by those.
 bool UsesNodeParameters(const TCompiledExpr& expr);
 
+/// The results of the costly steps of formulas, the functions and "^", kept by their
+/// arguments. Each is a long-double exp, log, sin or cos, or two, and the same arguments give
+/// the same result to the bit: a value met again costs a look-up. The formulas of a layout meet
+/// them again and again: a level's factor exp(0-0.36*#1) at every node of the level, an
+/// index's #3^0.5 in every directory, a share's root in Y and once more in Z. Not for two
+/// threads at once.
+class FunctionMemo {
+ public:
+  FunctionMemo();
+  /// The result kept for step `code` of `a` and `b` (a function's argument and a logarithm's
+  /// base; a power's base and exponent), or null.
+  const double* Find(int code, double a, double b) const;
+  void Keep(int code, double a, double b, double result);
+
+ private:
+  struct Slot {
+    std::uint64_t a, b;  // the arguments' bits, so that -0 and 0 stay apart
+    double result;
+    std::int32_t code;  // -1: empty
+  };
+  static constexpr std::size_t kSlots = 16384;
+  static std::size_t SlotOf(int code, std::uint64_t a, std::uint64_t b);
+  std::vector<Slot> slots_;
+};
+
 /// The value of formula `k` (0 to 3) of `formulas` for the parameters #1, #2, #3 and the node's
 /// `sizes` (#4 to #8). The formula must have compiled correctly. Guarded operations (a division
 /// by 0, a power of a base that is not positive, a logarithm of a number that is not positive,
 /// ...) only shape the value; an operation whose result is not finite throws
-/// PlatformError::Overflow naming FormulaName[k]. Allocates nothing.
+/// PlatformError::Overflow naming FormulaName[k]. Allocates nothing. With `memo`, the costly
+/// steps are looked up there first and kept there: the same value, sooner.
 double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t p2,
-                std::int32_t p3, const NodeSizes& sizes);
+                std::int32_t p3, const NodeSizes& sizes, FunctionMemo* memo = nullptr);
 /// The same for a node of NodeSizes{}: for callers whose formulas read none of #4 to #8.
 double EvalExpr(const FormulaSet& formulas, int k, std::int32_t p1, std::int32_t p2,
                 std::int32_t p3);

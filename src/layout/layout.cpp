@@ -98,6 +98,24 @@ NodeSizes ChildSizes::Next(const TNode& child) {
   return sizes;
 }
 
+Placement::Placement(const FormulaSet& formulas) : formulas_(formulas), kept_(4 * kKept) {}
+
+double Placement::Value(int k, std::int32_t level, std::int32_t n, std::int32_t i,
+                        const NodeSizes& sizes) const {
+  if (ReadsSizes(k)) return EvalExpr(formulas_, k, level, n, i, sizes, &memo_);
+  // A whole tree has few levels, child counts and indices: most nodes find their value kept.
+  const auto mixed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(level)) << 42) ^
+                     (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) << 21) ^
+                     static_cast<std::uint32_t>(i);
+  const std::size_t slot = static_cast<std::size_t>(k) * kKept +
+                           static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ull) >> 52);
+  Kept& kept = kept_[slot];
+  if (kept.level == level && kept.n == n && kept.i == i) return kept.value;
+  const double value = EvalExpr(formulas_, k, level, n, i, sizes, &memo_);
+  kept = {level, n, i, value};
+  return value;
+}
+
 std::vector<PlacedNode> LayOutTree(const TreeModel& tree, const Placement& placement) {
   std::vector<PlacedNode> placed;
   placed.reserve(tree.NodeCount());

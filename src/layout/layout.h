@@ -14,39 +14,63 @@ namespace quorbel {
 /// The four compiled formulas, called with the parameters that place a tree. Levels count
 /// from 0 at the root; the children of a directory with n children have the indices (#3) n,
 /// n - 1, ..., 1 in list order. The sizes (#4 to #8) are always those of the node whose value
-/// it is: the node for its scale, the directory for its cone, the child for its place.
+/// it is: the node for its scale, the directory for its cone, the child for its place. The
+/// costly steps of the formulas are kept for the calls after (FunctionMemo), so a placement
+/// serves one thread at a time.
 class Placement {
  public:
-  /// `formulas` must outlive the placement, and must have compiled when it is called.
-  explicit Placement(const FormulaSet& formulas) : formulas_(formulas) {}
+  /// `formulas` must outlive the placement, must have compiled when it is first called, and
+  /// must not change after that.
+  explicit Placement(const FormulaSet& formulas);
 
   /// The scale of a node at `level`.
   double Scale(std::int32_t level, const NodeSizes& node) const {
-    return EvalExpr(formulas_, 0, level, 0, 0, node);
+    return Value(0, level, 0, 0, node);
   }
   /// How far along X the children of a directory at `level` with `n` children stand.
   double ConeX(std::int32_t level, std::int32_t n, const NodeSizes& dir) const {
-    return EvalExpr(formulas_, 1, level, n, 0, dir);
+    return Value(1, level, n, 0, dir);
   }
   /// Where child `i` of a directory at `level` with `n` children stands across the cone.
   double ChildY(std::int32_t level, std::int32_t n, std::int32_t i, const NodeSizes& child) const {
-    return EvalExpr(formulas_, 2, level, n, i, child);
+    return Value(2, level, n, i, child);
   }
   double ChildZ(std::int32_t level, std::int32_t n, std::int32_t i, const NodeSizes& child) const {
-    return EvalExpr(formulas_, 3, level, n, i, child);
+    return Value(3, level, n, i, child);
   }
 
   /// Whether the scale, the cone's X, or a child's Y or Z reads the node's sizes: when not,
   /// it depends on the level (and the child count and index) alone, and may be shared by
   /// every node that has those.
-  bool ScaleReadsSizes() const { return UsesNodeParameters(formulas_[0]); }
-  bool ConeReadsSizes() const { return UsesNodeParameters(formulas_[1]); }
-  bool ChildReadsSizes() const {
-    return UsesNodeParameters(formulas_[2]) || UsesNodeParameters(formulas_[3]);
-  }
+  bool ScaleReadsSizes() const { return ReadsSizes(0); }
+  bool ConeReadsSizes() const { return ReadsSizes(1); }
+  bool ChildReadsSizes() const { return ReadsSizes(2) || ReadsSizes(3); }
 
  private:
+  // A value of a formula that reads no sizes, kept by its #1 to #3.
+  struct Kept {
+    std::int32_t level = -1, n = 0, i = 0;  // level -1: empty
+    double value = 0;
+  };
+  static constexpr std::size_t kKept = 4096;
+
+  double Value(int k, std::int32_t level, std::int32_t n, std::int32_t i,
+               const NodeSizes& sizes) const;
+  // Asked of the formulas when first needed: a placement may be made before they compile.
+  bool ReadsSizes(int k) const {
+    if (!read_) {
+      for (int f = 0; f < 4; ++f) reads_sizes_[f] = UsesNodeParameters(formulas_[f]);
+      read_ = true;
+    }
+    return reads_sizes_[k];
+  }
+
   const FormulaSet& formulas_;
+  mutable bool read_ = false;
+  mutable bool reads_sizes_[4] = {};
+  // What the two caches keep changes no value.
+  mutable FunctionMemo memo_;
+  mutable std::vector<Kept> kept_;  // kKept a formula that reads no sizes, formula by formula
 };
 
 /// #4 of `node`: its share of `parent`'s size, 0 to 1, or the root's 1 when `parent` is

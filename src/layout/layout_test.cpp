@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +66,53 @@ FormulaSet OneFormula(int k, std::string text) {
 // #4 to #8 of every node, read through each formula: the scale and a child's Y and Z give
 // the node's own, the cone's X the directory's. A directory of size 0 shares equally, and its
 // children's slices lie end to end all the same.
+// What a placement keeps (values of formulas that read no sizes, and the results of their
+// functions and powers) gives every value to the bit as evaluating afresh, in any order of
+// calls, with keys met again, colliding in the tables, and negative zeros apart.
+TEST(PlacementTest, KeptValuesAreTheValuesEvaluatedAfresh) {
+  std::mt19937 random(3);
+  for (const NamedLayout& layout : Layouts()) {
+    for (const std::array<std::string_view, 4>& texts :
+         {std::array<std::string_view, 4>{layout.ScaleText, layout.TransXText, layout.TransYText,
+                                          layout.TransZText},
+          std::array<std::string_view, 4>{"sin(0-0*#3)", "exp(#1)^0.5", "cos(#6*1e6)^#4",
+                                          "ln(#7)"}}) {
+      FormulaSet formulas{};
+      // Made before the formulas compile, as a world's writer makes it.
+      const Placement placement(formulas);
+      for (int k = 0; k < 4; ++k) {
+        std::string text(texts[k]);
+        bool ok = false;
+        CompileExpr(formulas[k], text, ok);
+        ASSERT_TRUE(ok) << texts[k];
+      }
+      std::uniform_int_distribution<int> small(0, 40);
+      std::uniform_int_distribution<int> many(0, 9000);
+      std::uniform_real_distribution<double> share(0, 1);
+      for (int call = 0; call < 60000; ++call) {
+        const int k = call % 4;
+        const std::int32_t level = small(random);
+        const std::int32_t n = call % 3 == 0 ? many(random) : small(random) + 1;
+        const std::int32_t i = 1 + (n > 0 ? static_cast<std::int32_t>(random() % n) : 0);
+        NodeSizes sizes;
+        sizes.Share = call % 5 == 0 ? 0.25 : share(random);
+        sizes.Bytes = many(random);
+        sizes.Before = share(random) * (1 - sizes.Share);
+        sizes.RootShare = sizes.Share * share(random);
+        sizes.File = call % 2;
+        const double kept = k == 0   ? placement.Scale(level, sizes)
+                            : k == 1 ? placement.ConeX(level, n, sizes)
+                            : k == 2 ? placement.ChildY(level, n, i, sizes)
+                                     : placement.ChildZ(level, n, i, sizes);
+        const double afresh =
+            EvalExpr(formulas, k, level, k == 0 ? 0 : n, k >= 2 ? i : 0, sizes);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(kept), std::bit_cast<std::uint64_t>(afresh))
+            << layout.Name << " formula " << k << ": " << texts[k];
+      }
+    }
+  }
+}
+
 TEST(LayOutTreeTest, SizesAreTheNodesShareBytesSliceAndShareOfTheTree) {
   TreeModel tree;
   Parse("root [ docs [ { a , #30 } { b , #10 } ] none [ { y } { z } ] { c , #60 } ] ;", tree);
