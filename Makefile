@@ -64,7 +64,7 @@ FUZZ_DIR := $(abspath $(FUZZ_BUILD))
 # the readers must give the same result on one thread. libFuzzer's own memory watch is a thread,
 # so it is off in these runs.
 FUZZ_NO_THREAD_TARGETS := description_fuzz run_fuzz
-FUZZ_NO_THREAD_SECONDS ?= $(shell expr $(FUZZ_SECONDS) / 4)
+FUZZ_NO_THREAD_SECONDS ?= $(shell expr $(FUZZ_SECONDS) / 4 + 1)
 fuzz:
 	@scripts/install-deps --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUORBEL_FUZZ=ON -DQUORBEL_GUI=OFF \
