@@ -1,4 +1,5 @@
-// Figures of the 3D view on generated trees of 10,000, 100,000 and 1,000,000 nodes, drawn under
+// Figures of the 3D view on generated trees of 10,000 to 1,000,000 nodes of three shapes (the
+// tests' source tree, bench/run-bench's dense one, and one of uneven depth), drawn under
 // Xvfb by Mesa's software renderer: time to the first frame once the tree is read, frames per
 // second while orbiting and the shapes, dots and marks drawn in each, the time to find the node
 // under the pointer, and the peak memory that the view takes per node beyond the tree read;
@@ -64,6 +65,52 @@ double CpuMs() {
 }
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// Every aim printed, so that "every aim met" says what the lines above it say.
+class Aims {
+ public:
+  const char* operator()(bool met) {
+    all_met_ = all_met_ && met;
+    return Verdict(met);
+  }
+  bool AllMet() const { return all_met_; }
+
+ private:
+  bool all_met_ = true;
+};
+
+// A tree of `n` nodes of uneven depth, the same every run: each directory has from none to
+// 30 entries, and each entry is a directory with a chance that falls with its depth, so that
+// some branches end at once and others go twenty levels down.
+std::string UnevenDescription(int n) {
+  QRandomGenerator random(11);
+  std::string text;
+  int made = 0;
+  int serial = 0;
+  std::vector<int> left;  // entries still to write in each open directory
+  text += "uneven [\n";
+  ++made;
+  left.push_back(30);
+  while (!left.empty()) {
+    if (left.back() == 0 || made >= n) {
+      left.pop_back();
+      text += "]\n";
+      continue;
+    }
+    --left.back();
+    ++made;
+    const int depth = static_cast<int>(left.size());
+    const bool directory = depth < 20 && random.bounded(100) < 40 - 2 * depth;
+    const std::string name = (directory ? "d" : "f") + std::to_string(++serial);
+    if (directory) {
+      text += name + " [\n";
+      left.push_back(static_cast<int>(random.bounded(31)));
+    } else {
+      text += "{ " + name + " , #" + std::to_string(random.bounded(1000000)) + " }\n";
+    }
+  }
+  return text + ";\n";
+}
 
 // One size in a process of its own, so that each first frame is a cold one: the QML engine
 // and the shaders are made anew, as when a user opens the view. Prints one line of figures.
@@ -275,47 +322,71 @@ int MeasureAll(const QString& self) {
   std::printf("3D view on %d cores (load average %.1f), Xvfb with Mesa's software renderer\n",
               QThread::idealThreadCount(), LoadAverage());
   std::printf("first frame: a new window once the tree is read; open: the view already open\n");
-  std::printf("%9s %9s %13s %9s %10s %8s %9s %14s %11s %12s %5s\n", "nodes", "read ms",
+  std::printf("%9s %9s %13s %9s %10s %8s %9s %14s %11s %12s %5s  %s\n", "nodes", "read ms",
               "1st frame ms", "open ms", "orbit fps", "drawn", "pick ms", "pick worst ms",
-              "view B/node", "total B/node", "load");
-  bool all_met = true;
+              "view B/node", "total B/node", "load", "tree");
+  Aims aim;
+  // Each tree shape: the generated source tree of the tests; bench/run-bench's, ten folders a
+  // level with 90 files in each last one, where the cones stack densest; and one of uneven
+  // depth.
+  const QString make_description = QStringLiteral(QUORBEL_BINARY_DIR "/bin/make_description");
+  struct Shape {
+    const char* name;
+    int nodes;
+  };
+  const Shape shapes[] = {{"source", 10000},  {"source", 100000}, {"source", 1000000},
+                          {"dense", 100000},  {"dense", 1000000}, {"uneven", 1000000}};
   std::vector<Figures> figures;
-  for (int n : {10000, 100000, 1000000}) {
-    const QString description = dir.filePath(QStringLiteral("tree%1.txt").arg(n));
-    QFile file(description);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(QByteArray::fromStdString(testing_support::SourceTreeDescription(n)));
-    file.close();
+  for (const Shape& shape : shapes) {
+    const QString description =
+        dir.filePath(QStringLiteral("%1%2.txt").arg(QLatin1String(shape.name)).arg(shape.nodes));
+    const std::string name = shape.name;
+    if (name == "dense") {
+      QProcess generator;
+      generator.setStandardOutputFile(description);
+      generator.start(make_description, {QString::number(shape.nodes)});
+      if (!generator.waitForFinished(600000) || generator.exitCode() != 0) {
+        std::fprintf(stderr, "view_bench: %s failed\n", qPrintable(make_description));
+        return 1;
+      }
+    } else {
+      QFile file(description);
+      if (!file.open(QIODevice::WriteOnly)) return 1;
+      file.write(QByteArray::fromStdString(name == "source"
+                                               ? testing_support::SourceTreeDescription(shape.nodes)
+                                               : UnevenDescription(shape.nodes)));
+      file.close();
+    }
     Figures f;
     const double load = LoadAverage();
     if (!RunChild(self, description, f)) {
-      std::fprintf(stderr, "view_bench: the view of %d nodes failed\n", n);
+      std::fprintf(stderr, "view_bench: the view of %s failed\n", qPrintable(description));
       return 1;
     }
     figures.push_back(f);
-    std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f %5.1f\n", f.nodes,
-                f.read_ms, f.first_ms, f.warm_ms, f.fps, f.drawn, f.pick_ms, f.pick_worst_ms,
-                f.view_bytes, f.total_bytes, load);
+    std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f %5.1f  %s\n",
+                f.nodes, f.read_ms, f.first_ms, f.warm_ms, f.fps, f.drawn, f.pick_ms,
+                f.pick_worst_ms, f.view_bytes, f.total_bytes, load, shape.name);
     std::fflush(stdout);
   }
   const Figures& small = figures[0];
   const Figures& big = figures[1];
-  const Figures& huge = figures[2];
-  std::printf("aims: 10,000 first frame <= 500 ms %s; >= 10 fps %s\n",
-              Verdict(small.first_ms <= 500), Verdict(small.fps >= 10));
-  std::printf("      100,000 >= 30 fps %s\n", Verdict(big.fps >= 30));
-  std::printf(
-      "      1,000,000 first frame <= 3000 ms %s; >= 15 fps %s; pick <= 2 ms %s, worst <= 10 ms "
-      "%s; view <= 250 B/node %s\n",
-      Verdict(huge.first_ms <= 3000), Verdict(huge.fps >= 15), Verdict(huge.pick_ms <= 2),
-      Verdict(huge.pick_worst_ms <= 10), Verdict(huge.view_bytes <= 250));
-  all_met = small.first_ms <= 500 && small.fps >= 10 && big.fps >= 30 && huge.first_ms <= 3000 &&
-            huge.fps >= 15 && huge.pick_ms <= 2 && huge.pick_worst_ms <= 10 &&
-            huge.view_bytes <= 250;
+  std::printf("aims: source 10,000 first frame <= 500 ms %s; >= 10 fps %s\n",
+              aim(small.first_ms <= 500), aim(small.fps >= 10));
+  std::printf("      source 100,000 >= 30 fps %s\n", aim(big.fps >= 30));
+  for (std::size_t k = 0; k < std::size(shapes); ++k) {
+    if (shapes[k].nodes != 1000000) continue;
+    const Figures& huge = figures[k];
+    std::printf(
+        "      %s %ld first frame <= 3000 ms %s; >= 15 fps %s; pick <= 2 ms %s, worst <= "
+        "10 ms %s; view <= 250 B/node %s\n",
+        shapes[k].name, huge.nodes, aim(huge.first_ms <= 3000), aim(huge.fps >= 15),
+        aim(huge.pick_ms <= 2), aim(huge.pick_worst_ms <= 10), aim(huge.view_bytes <= 250));
+  }
 
   // The same 10,000 nodes as a world, in view3dscene, against the whole quorbel program.
   const QString bin = QStringLiteral(QUORBEL_BINARY_DIR "/bin");
-  const QString description = dir.filePath("tree10000.txt");
+  const QString description = dir.filePath("source10000.txt");
   if (TimeProgram(bin + "/conetree", {description, "-o", "world.wrl"}, dir.path()) < 0) {
     std::fprintf(stderr, "view_bench: conetree failed\n");
     return 1;
@@ -330,9 +401,8 @@ int MeasureAll(const QString& self) {
       quorbel_ms, v3d_ms);
   if (v3d_ms > 0 && quorbel_ms > 0) {
     std::printf("view3dscene / view first frame: %.0fx (aim 100x %s); / whole quorbel: %.1fx\n",
-                v3d_ms / small.first_ms, Verdict(v3d_ms / small.first_ms >= 100),
+                v3d_ms / small.first_ms, aim(v3d_ms / small.first_ms >= 100),
                 v3d_ms / quorbel_ms);
-    all_met = all_met && v3d_ms / small.first_ms >= 100;
   } else {
     std::printf("view3dscene or quorbel failed to draw the world\n");
   }
@@ -354,6 +424,10 @@ int MeasureAll(const QString& self) {
       std::printf("%9ld %9.1f %13.1f %9.1f %10.2f %8.0f %9.3f %14.3f %11.0f %12.0f %5.1f  %s\n",
                   f.nodes, f.read_ms, f.first_ms, f.warm_ms, f.fps, f.drawn, f.pick_ms,
                   f.pick_worst_ms, f.view_bytes, f.total_bytes, row_load, qPrintable(real));
+      std::printf("      %s first frame <= 3000 ms %s; >= 15 fps %s; pick <= 2 ms %s, worst <= "
+                  "10 ms %s\n",
+                  qPrintable(real), aim(f.first_ms <= 3000), aim(f.fps >= 15),
+                  aim(f.pick_ms <= 2), aim(f.pick_worst_ms <= 10));
     } else {
       std::printf("the view of %s failed\n", qPrintable(real));
     }
@@ -367,12 +441,12 @@ int MeasureAll(const QString& self) {
       std::printf(
           "%s, every entry: quorbel --view --screenshot %.0f ms, du -s %.0f ms: %.1fx "
           "(aim 3x %s; load %.1f)\n",
-          qPrintable(real), view_ms, du_ms, view_ms / du_ms, Verdict(view_ms <= 3 * du_ms), load);
+          qPrintable(real), view_ms, du_ms, view_ms / du_ms, aim(view_ms <= 3 * du_ms), load);
     } else {
       std::printf("quorbel or du failed on %s\n", qPrintable(real));
     }
   }
-  std::printf("%s\n", all_met ? "every aim met" : "some aims missed");
+  std::printf("%s\n", aim.AllMet() ? "every aim met" : "some aims missed");
   return 0;
 }
 
