@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/shapes.h"
+#include "layout/values_ahead.h"
 
 namespace quorbel {
 
@@ -12,8 +13,11 @@ namespace {
 // Calls `visit(placed)` for every node of `tree` in list order, placed as the world places it;
 // `placed.Parent` is the list index of its directory. Keeps only the open directories, so that
 // a walk that does not store the nodes costs memory by the depth of the tree alone.
+// With `ahead` not empty, each node's values are read there (list order) instead.
 template <typename Visit>
-void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) {
+void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit,
+                const std::vector<NodeValues>* ahead = nullptr) {
+  if (ahead != nullptr && ahead->size() != tree.NodeCount()) ahead = nullptr;
   // A directory whose children are being placed: itself, and the index (#3) of the next
   // child, counting down to 1.
   struct Open {
@@ -27,7 +31,8 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
   // per level.
   const bool scale_by_node = placement.ScaleReadsSizes();
   std::vector<double> scales;
-  auto scale_at = [&](std::int32_t level, const NodeSizes& sizes) {
+  auto scale_at = [&](std::int32_t index, std::int32_t level, const NodeSizes& sizes) {
+    if (ahead != nullptr) return (*ahead)[static_cast<std::size_t>(index)].Scale;
     if (scale_by_node) return placement.Scale(level, sizes);
     while (static_cast<std::int32_t>(scales.size()) <= level) {
       scales.push_back(placement.Scale(static_cast<std::int32_t>(scales.size()), sizes));
@@ -46,14 +51,21 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit) 
       p.Level = dir.Level + 1;
       p.Parent = parent.index;
       p.X = dir.X + dir.ConeX;
-      p.LocalY = placement.ChildY(dir.Level, dir.Node->ChildCount, i, sizes);
-      p.LocalZ = placement.ChildZ(dir.Level, dir.Node->ChildCount, i, sizes);
+      if (ahead != nullptr) {
+        const NodeValues& v = (*ahead)[static_cast<std::size_t>(index)];
+        p.LocalY = v.LocalY;
+        p.LocalZ = v.LocalZ;
+      } else {
+        p.LocalY = placement.ChildY(dir.Level, dir.Node->ChildCount, i, sizes);
+        p.LocalZ = placement.ChildZ(dir.Level, dir.Node->ChildCount, i, sizes);
+      }
       p.Y = dir.Y + p.LocalY;
       p.Z = dir.Z + p.LocalZ;
     }
-    p.Scale = scale_at(p.Level, sizes);
+    p.Scale = scale_at(index, p.Level, sizes);
     if (node->Kind == kDirectory && node->ChildCount > 0) {
-      p.ConeX = placement.ConeX(p.Level, node->ChildCount, sizes);
+      p.ConeX = ahead != nullptr ? (*ahead)[static_cast<std::size_t>(index)].ConeX
+                                 : placement.ConeX(p.Level, node->ChildCount, sizes);
       open.push_back({p, index, node->ChildCount, ChildSizes(*node, sizes)});
     }
     visit(p);
@@ -117,14 +129,16 @@ double Placement::Value(int k, std::int32_t level, std::int32_t n, std::int32_t 
 }
 
 std::vector<PlacedNode> LayOutTree(const TreeModel& tree, const Placement& placement) {
+  const std::vector<NodeValues> ahead = ValuesAhead(tree, placement);
   std::vector<PlacedNode> placed;
   placed.reserve(tree.NodeCount());
-  WalkLayout(tree, placement, [&placed](const PlacedNode& p) { placed.push_back(p); });
+  WalkLayout(tree, placement, [&placed](const PlacedNode& p) { placed.push_back(p); }, &ahead);
   return placed;
 }
 
 Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view,
-                      const double (&towards)[3], double min_share) {
+                      const double (&towards)[3], double min_share,
+                      const std::vector<NodeValues>* ahead) {
   double from[3] = {towards[0], towards[1], towards[2]};
   const double min_bytes =
       tree.FirstNode != nullptr
@@ -172,7 +186,7 @@ Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double 
     under_a = std::max(under_a, c - a / slope);
     over_b = std::max(over_b, c + b / slope);
     under_b = std::max(under_b, c - b / slope);
-  });
+  }, ahead);
   const double a0 = (a_low + a_high) / 2;
   const double b0 = (b_low + b_high) / 2;
   const double t = std::max(std::max(over_a - a0 / slope, under_a + a0 / slope),

@@ -46,6 +46,8 @@ class Placement {
   bool ConeReadsSizes() const { return ReadsSizes(1); }
   bool ChildReadsSizes() const { return ReadsSizes(2) || ReadsSizes(3); }
 
+  const FormulaSet& Formulas() const { return formulas_; }
+
  private:
   // A value of a formula that reads no sizes, kept by its #1 to #3.
   struct Kept {
@@ -98,6 +100,16 @@ class ChildSizes {
   std::int32_t taken_ = 0;         // children handed out
 };
 
+/// What the formulas give one node: its scale, its cone's X (a directory with children; else
+/// 0) and its place across its directory's cone (0 for the root), as Placement gives them.
+/// ValuesAhead (values_ahead.h) works them out for a whole tree.
+struct NodeValues {
+  double Scale;
+  double ConeX;
+  double LocalY;
+  double LocalZ;
+};
+
 /// One node of a laid-out tree.
 struct PlacedNode {
   const TNode* Node;
@@ -128,8 +140,12 @@ struct Viewpoint {
 /// `from` is the direction to look from (by default behind the root, above and to the side);
 /// with `min_share` above 0, a node whose subtree holds less than that share of the root's
 /// bytes need not show.
+///
+/// With `ahead` (ValuesAhead's values of this tree by these formulas, when not empty) the
+/// values are read there rather than evaluated.
 Viewpoint FramingView(const TreeModel& tree, const Placement& placement, double field_of_view,
-                      const double (&from)[3] = kBehindTheRoot, double min_share = 0);
+                      const double (&from)[3] = kBehindTheRoot, double min_share = 0,
+                      const std::vector<NodeValues>* ahead = nullptr);
 
 /// Where a file of `size` stands between the start colour (0) and the end colour (1) when the
 /// largest file has `max_size`: in proportion to the size, or with `log` to log(1 + size), so
@@ -143,7 +159,8 @@ double LeafChannel(double c0, double c1, std::int64_t size, std::int64_t max_siz
                    bool log = false);
 
 /// Every node of `tree`, from the root in list order, placed by `placement` as the world
-/// places it. Throws PlatformError when a formula overflows.
+/// places it. Throws PlatformError when a formula overflows. A big tree whose formulas read
+/// the nodes' sizes has its values worked out ahead on several processors (ValuesAhead).
 std::vector<PlacedNode> LayOutTree(const TreeModel& tree, const Placement& placement);
 
 }  // namespace quorbel

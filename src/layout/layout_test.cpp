@@ -15,6 +15,7 @@
 #include "core/Cone.h"
 #include "core/shapes.h"
 #include "layout/layouts.h"
+#include "layout/values_ahead.h"
 #include "platform/textfile.h"
 #include "reader/scanpars.h"
 #include "testing/compile_layout.h"
@@ -111,6 +112,47 @@ TEST(PlacementTest, KeptValuesAreTheValuesEvaluatedAfresh) {
       }
     }
   }
+}
+
+// Worked out ahead on any number of threads, every node's values are those of the walk that
+// evaluates them as it goes, to the bit; a formula that overflows anywhere leaves none, so
+// that the walk after meets the overflow where it always did.
+TEST(ValuesAheadTest, TheWalksValuesOnAnyThreadCount) {
+  std::string description = "root [";
+  for (int d = 0; d < 40; ++d) {
+    description += " d" + std::to_string(d) + " [";
+    for (int f = 0; f < 500 + 13 * d; ++f) {
+      description += " { f" + std::to_string(f) + " , #" + std::to_string((f * 7919 + d) % 10007) +
+                     " }";
+    }
+    description += d % 3 == 0 ? " e [ ] ]" : " ]";
+  }
+  description += " ] ;";
+  TreeModel tree;
+  Parse(description, tree);
+  ASSERT_GT(tree.NodeCount(), 30000u);
+  for (const NamedLayout& layout : Layouts()) {
+    const FormulaSet formulas = CompileLayout(layout);
+    const Placement placement(formulas);
+    const std::vector<PlacedNode> walked = LayOutTree(tree, placement);  // too small to go ahead
+    for (unsigned threads : {1u, 2u, 8u}) {
+      const std::vector<NodeValues> ahead = internal::AllValuesAhead(tree, placement, threads);
+      ASSERT_EQ(ahead.size(), walked.size()) << layout.Name;
+      for (std::size_t j = 0; j < walked.size(); ++j) {
+        const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+        ASSERT_EQ(bits(ahead[j].Scale), bits(walked[j].Scale)) << layout.Name << " " << j;
+        ASSERT_EQ(bits(ahead[j].ConeX), bits(walked[j].ConeX)) << layout.Name << " " << j;
+        ASSERT_EQ(bits(ahead[j].LocalY), bits(walked[j].LocalY)) << layout.Name << " " << j;
+        ASSERT_EQ(bits(ahead[j].LocalZ), bits(walked[j].LocalZ)) << layout.Name << " " << j;
+      }
+    }
+  }
+  FormulaSet overflowing = CompileLayout(*FindLayout("bytes"));
+  std::string text = "exp(#5/10)";  // beyond a double from a size of 7,100 on
+  bool ok = false;
+  CompileExpr(overflowing[2], text, ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(internal::AllValuesAhead(tree, Placement(overflowing), 4).empty());
 }
 
 TEST(LayOutTreeTest, SizesAreTheNodesShareBytesSliceAndShareOfTheTree) {

@@ -15,6 +15,7 @@
 #include "core/sizes.h"
 #include "layout/formulas.h"
 #include "layout/layout.h"
+#include "layout/values_ahead.h"
 #include "layout/layouts.h"
 #include "platform/paths.h"
 #include "platform/replacing_file.h"
@@ -169,6 +170,12 @@ class WorldWriter {
     items_->WriteItem(delta, text);
   }
 
+  // The values worked out ahead of the node being written, or null: they are used only where
+  // a formula reads the sizes, which is asked of that node alone.
+  const NodeValues* Ahead() const {
+    return ahead_.empty() ? nullptr : &ahead_[static_cast<std::size_t>(node_index_)];
+  }
+
   // `value` of formula `k`, noted when a viewer reading single-precision numbers cannot hold it.
   double InFloatRange(int k, double value) {
     if (std::fabs(value) > std::numeric_limits<float>::max()) beyond_float_range_ |= 1u << k;
@@ -211,6 +218,8 @@ class WorldWriter {
     scale_by_node_ = placement_.ScaleReadsSizes();
     cone_by_node_ = placement_.ConeReadsSizes();
     child_by_node_ = placement_.ChildReadsSizes() || cone_by_node_;
+    // Without its caches (their check) the world works out every value as it goes.
+    if (caches_ && RunOk) ahead_ = ValuesAhead(Tree, placement_);
   }
 
   void WriteHeader() {
@@ -234,8 +243,9 @@ class WorldWriter {
     const NamedLayout* layout = FindLayout(Settings.Layout);
     const Viewpoint view =
         layout != nullptr && layout->FramedShare > 0
-            ? FramingView(Tree, placement_, kFieldOfView, layout->ViewFrom, layout->FramedShare)
-            : FramingView(Tree, placement_, kFieldOfView);
+            ? FramingView(Tree, placement_, kFieldOfView, layout->ViewFrom, layout->FramedShare,
+                          &ahead_)
+            : FramingView(Tree, placement_, kFieldOfView, kBehindTheRoot, 0, &ahead_);
     const auto text = [](double x) { return RealText(x, 4); };
     WriteItem(+1, "Viewpoint {");
     WriteItem(0, "position " + text(view.Position[0]) + " " + text(view.Position[1]) + " " +
@@ -283,6 +293,7 @@ class WorldWriter {
   void WriteTree(const TNode* root) {
     std::vector<OpenDirectory> open;
     const TNode* cursor = root;
+    node_index_ = 0;
     // Written straight into the file's buffer, the items of the tree leave the item layer's
     // level where they found it.
     WriteNodeText(*cursor, RootSizes(*cursor), 0, items_->IndentLevel(), open);
@@ -296,6 +307,7 @@ class WorldWriter {
       }
       const std::int32_t i = parent.NextIndex--;
       cursor = NextNode(cursor);
+      ++node_index_;
       const NodeSizes sizes = parent.Sizes.Next(*cursor);
       const std::int32_t level = WriteChildPlace(parent, parent_depth, i, sizes);
       WriteNodeText(*cursor, sizes, parent_depth + 1, level, open);
@@ -397,8 +409,12 @@ class WorldWriter {
   // at `depth` with `n` children whose cone stands at `X`; items from `level` on.
   void BuildChildPlace(NodeText& text, double X, std::int32_t depth, std::int32_t n, std::int32_t i,
                        const NodeSizes& sizes, std::int32_t level) {
-    const double Y = InFloatRange(2, placement_.ChildY(depth, n, i, sizes));
-    const double Z = InFloatRange(3, placement_.ChildZ(depth, n, i, sizes));
+    // A place that reads the child's sizes is built for the child being written alone.
+    const NodeValues* ahead = child_by_node_ ? Ahead() : nullptr;
+    const double Y = InFloatRange(2, ahead != nullptr ? ahead->LocalY
+                                                      : placement_.ChildY(depth, n, i, sizes));
+    const double Z = InFloatRange(3, ahead != nullptr ? ahead->LocalZ
+                                                      : placement_.ChildZ(depth, n, i, sizes));
     text.Clear(Settings.Readable, level);
     text.Item(+1, "Transform {");
     text.Item(0, {"translation 0 ", std::string_view(Real(Y)), " ", std::string_view(Real(Z))});
@@ -492,7 +508,9 @@ class WorldWriter {
     } else {
       text.Item(+1, "Transform {");
     }
-    built_x_ = InFloatRange(1, placement_.ConeX(depth, n, sizes));
+    // A cone that reads the directory's sizes is built for the directory being written alone.
+    const NodeValues* ahead = cone_by_node_ ? Ahead() : nullptr;
+    built_x_ = InFloatRange(1, ahead != nullptr ? ahead->ConeX : placement_.ConeX(depth, n, sizes));
     text.Item(0, {"translation ", std::string_view(Real(built_x_)), " 0 0"});
     text.Item(+1, "children [");
   }
@@ -526,9 +544,13 @@ class WorldWriter {
         out.Write(Real(LeafChannel(Settings.Blue0, Settings.Blue1, size)));
         return;
       }
-      case NodeText::kScale:
-        out.Write(ScaleText(InFloatRange(0, placement_.Scale(depth, sizes))));
+      case NodeText::kScale: {
+        // The hole of a scale that reads the sizes, of the node being written.
+        const NodeValues* ahead = Ahead();
+        out.Write(ScaleText(
+            InFloatRange(0, ahead != nullptr ? ahead->Scale : placement_.Scale(depth, sizes))));
         return;
+      }
     }
   }
 
@@ -619,6 +641,10 @@ class WorldWriter {
   bool human_sizes_ = false;  // the size unit asks for HumanSize
   FormulaSet CompiledFormulas;
   Placement placement_{CompiledFormulas};
+  // Every node's values, worked out ahead on several processors, when that pays (ValuesAhead),
+  // by list index; node_index_ is the one of the node being written.
+  std::vector<NodeValues> ahead_;
+  std::int32_t node_index_ = 0;
   bool scale_by_node_ = false;
   bool cone_by_node_ = false;
   bool child_by_node_ = false;

@@ -519,7 +519,9 @@ std::vector<NodeRow> WithTotals(std::vector<NodeRow> rows) {
 
 // The caches of formula texts change no byte: a world of a random tree of 100,000 nodes, under
 // the layouts and readable or packed, is the same with and without. Formulas that read the
-// node's sizes must pass the caches by, cones and children's connection lines too.
+// node's sizes must pass the caches by, cones and children's connection lines too; their
+// values, worked out ahead on several threads, are those worked out as the world is written,
+// and so is the whole-tree viewpoint made of them.
 TEST(WriteWorldTest, CachesChangeNoByte) {
   ScratchDir dir;
   WriteFixtureIncludes(dir);
@@ -528,6 +530,7 @@ TEST(WriteWorldTest, CachesChangeNoByte) {
   ASSERT_GT(tree.NodeCount(), 90'000u);
   TGenSettings settings = DefaultSettings();
   settings.ColorLeaf = true;  // every number of the world that the formulas do not give
+  settings.FrameView = true;
   const struct {
     const char* name;
     const char* scale;
@@ -541,6 +544,11 @@ TEST(WriteWorldTest, CachesChangeNoByte) {
        "#3^0.5/(#1+2)*sin(2.39996*#3)", false},
       {"cone by size", "0.8 / ( #1 + 1 )", "1 + #5/1e6", "#3^0.5/(#1+2)*sin(2.39996*#3)", true},
       {"place by share", "0.8 / ( #1 + 1 )", "3", "#4", false},
+      {"bytes", "1.5 * ( 0.00032 + #7 * ( #8 + ( 1 - #8 ) * exp(0-0.693147*(#1+1)) ) )^0.5",
+       "exp(0-0.356675*#1) * ( 0.05 + 2.75 * #7^0.5 )",
+       "exp(0-0.356675*#1) * 3 * ( ( #7 / #4 )^0.5 ) * ( 0.3 + 0.7 * #4^0.5 ) * "
+       "sin(6.28319*(#6+#4/2))",
+       true},
   };
   for (const auto& c : cases) {
     settings.ScaleText = c.scale;
