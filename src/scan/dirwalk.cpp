@@ -15,12 +15,16 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <functional>
+#include <unordered_map>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 
 #include "core/sizes.h"
 #include "platform/big_block.h"
+#include "platform/cpus.h"
 #include "platform/platform_error.h"
 #include "platform/read_some.h"
 
@@ -99,6 +103,10 @@ constexpr std::uint64_t kProgressInterval = 4096;
 constexpr std::size_t kParallelStatMinimum = 256;
 constexpr std::size_t kStatBlock = 64;
 constexpr unsigned kMaxAutomaticThreads = 4;
+// Threads reading directories ahead of the walk, at most, and the entries they may hold read
+// before the walk takes them.
+constexpr unsigned kMostAheadThreads = 3;
+constexpr std::size_t kMostAheadEntries = std::size_t{1} << 18;
 
 struct FileId {
   dev_t dev = 0;
@@ -243,13 +251,234 @@ class Helpers {
 
 // Helpers pay only where a core is left for them beside the walk and whatever else runs: on
 // 2 cores the walk on its own thread was as fast as with a helper (bench/scan_bench), so
-// automatic helpers start from 3 cores on.
+// automatic helpers start from 3 cores on. The cores are those the process may use.
 unsigned ThreadCount(unsigned asked) {
   if (asked != 0) return asked;
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = UsableCpus();
   if (cores < 3) return 1;
   return std::clamp(cores - 1, 1u, kMaxAutomaticThreads);
 }
+
+// How many threads read directories ahead of the walk: one for each core the process may use
+// but the walk's own, up to kMostAheadThreads; none when one thread is asked for, nor below
+// 3 cores, where handing each directory over cost more than reading it on /usr.
+unsigned AheadThreadCount(unsigned asked) {
+  if (asked != 0) return asked - 1;
+  const unsigned cores = UsableCpus();
+  if (cores < 3) return 0;
+  return std::min(cores - 1, kMostAheadThreads);
+}
+
+// A directory read ahead: what the walk's own reading would have gathered, and which directory
+// it was.
+struct ReadDirectory {
+  FileId id;
+  int error = 0;  // of its reading: the walk then reads it itself, and meets the error there
+  std::vector<Pending> pending;
+  std::string names;
+};
+
+// Directories read ahead of the walk, on threads of their own. The walk still enters every
+// directory itself, in its own order, and checks it as it always does; where it finds the
+// directory read already (the same one: a directory renamed meanwhile is read again), it takes
+// the entries and their sizes from here instead of reading them. So the tree is the walk's by
+// construction, whatever the threads and their timing. Each directory is asked for by its path
+// below the root, in the order the walk will enter them, the latest asked first (a walk goes
+// depth first); at most kMostAheadEntries wait read at once.
+class DirectoriesAhead {
+ public:
+  using Filter = std::function<bool(const char* name, std::size_t length, const std::string& below)>;
+
+  DirectoriesAhead(int root_fd, unsigned threads, SizeMode mode, Filter filter,
+                   const std::atomic<bool>* stop)
+      : root_fd_(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0)), mode_(mode), filter_(std::move(filter)),
+        stop_(stop) {
+    if (root_fd_ < 0) return;
+    for (unsigned t = 0; t < threads; ++t) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads read ahead, or none: the walk reads the rest itself
+      }
+    }
+  }
+  DirectoriesAhead(const DirectoriesAhead&) = delete;
+  DirectoriesAhead& operator=(const DirectoriesAhead&) = delete;
+  ~DirectoriesAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    if (root_fd_ >= 0) ::close(root_fd_);
+  }
+
+  bool Working() const { return !threads_.empty(); }
+
+  // Asks for the directories at `below` (each with "/" at its end), the first to be entered
+  // first.
+  void Ask(std::vector<std::string> below) {
+    if (below.empty()) return;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = below.rbegin(); it != below.rend(); ++it) {
+        if (slots_.try_emplace(*it).second) asked_.push_back(std::move(*it));
+      }
+    }
+    for (std::size_t k = 0; k < below.size() && k < threads_.size(); ++k) wake_.notify_one();
+  }
+
+  // Forgets the directory at `below`, which the walk does not enter after all (a mount point,
+  // a cache, one it cannot open): what was or is being read of it is dropped.
+  void Drop(const std::string& below) {
+    std::lock_guard lock(mutex_);
+    auto it = slots_.find(below);
+    if (it == slots_.end()) return;
+    if (it->second.state == State::kReading) {
+      it->second.dropped = true;
+      return;
+    }
+    if (it->second.state == State::kRead) waiting_entries_ -= it->second.read.pending.size();
+    slots_.erase(it);
+    wake_.notify_all();
+  }
+
+  // What was read of the directory at `below`: waits while it is being read; none when it was
+  // not (yet) begun, which it then never is.
+  std::optional<ReadDirectory> Take(const std::string& below) {
+    std::unique_lock lock(mutex_);
+    auto it = slots_.find(below);
+    if (it == slots_.end()) return std::nullopt;
+    if (it->second.state == State::kAsked) {
+      slots_.erase(it);  // the thread that comes to it finds it gone
+      return std::nullopt;
+    }
+    // The element stays put while the map grows; an iterator would not.
+    Slot& slot = it->second;
+    done_.wait(lock, [&] { return slot.state == State::kRead; });
+    std::optional<ReadDirectory> read = std::move(slot.read);
+    waiting_entries_ -= read->pending.size();
+    slots_.erase(below);
+    lock.unlock();
+    wake_.notify_one();  // room for more
+    return read;
+  }
+
+ private:
+  enum class State { kAsked, kReading, kRead };
+  struct Slot {
+    State state = State::kAsked;
+    bool dropped = false;  // while being read
+    ReadDirectory read;
+  };
+
+  void Serve() {
+    const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kDirentBufferSize);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] {
+        return stopping_ || Stopped() || (!asked_.empty() && waiting_entries_ < kMostAheadEntries);
+      });
+      if (stopping_ || Stopped()) return;
+      std::string below = std::move(asked_.back());
+      asked_.pop_back();
+      auto it = slots_.find(below);
+      if (it == slots_.end() || it->second.state != State::kAsked) continue;  // taken back
+      it->second.state = State::kReading;
+      lock.unlock();
+      ReadDirectory read = Read(below, buffer.get());
+      // Whoever reads a directory asks for its subdirectories: the threads run ahead of the
+      // walk down the tree, as deep as the room for what they read allows. Their paths are
+      // made before the lock is taken, last in name order first, so that they come off the
+      // stack in the order the walk enters them (the walk sorts; the disk gives any order).
+      std::vector<std::string> children;
+      for (const Pending& p : read.pending) {
+        if (!p.is_directory || p.error != 0) continue;
+        children.push_back(
+            std::string(below).append(read.names.data() + p.name_offset, p.name_length));
+        children.back().push_back('/');
+      }
+      std::sort(children.begin(), children.end(), std::greater<>());
+      lock.lock();
+      // Being read, the slot was neither taken nor dropped, and stays where it is in the map
+      // while others come and go.
+      const auto at = slots_.find(below);
+      if (at->second.dropped) {
+        slots_.erase(at);
+        continue;
+      }
+      // Asked before the directory shows as read, so that the walk, which then takes it, never
+      // asks again.
+      const std::size_t before = asked_.size();
+      for (std::string& child : children) {
+        if (slots_.try_emplace(child).second) asked_.push_back(std::move(child));
+      }
+      Slot& slot = at->second;
+      waiting_entries_ += read.pending.size();
+      slot.read = std::move(read);
+      slot.state = State::kRead;
+      done_.notify_one();
+      // This thread takes one of them itself; as many others as there are more are woken.
+      for (std::size_t more = asked_.size() - before; more > 1; --more) wake_.notify_one();
+    }
+  }
+
+  bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+  // Reads the directory at `below` as the walk reads one.
+  ReadDirectory Read(const std::string& below, char* buffer) {
+    ReadDirectory read;
+    const std::string path = below.substr(0, below.size() - 1);
+    const int fd = ::openat(root_fd_, path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      read.error = errno;
+      if (fd >= 0) ::close(fd);
+      return read;
+    }
+    read.id = IdOf(st);
+    for (;;) {
+      const ssize_t n = ::getdents64(fd, buffer, kDirentBufferSize);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        read.error = errno;
+        break;
+      }
+      for (ssize_t offset = 0; offset < n;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer + offset);
+        offset += d->d_reclen;
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        const std::size_t length = std::strlen(name);
+        if (filter_(name, length, below)) continue;
+        read.pending.push_back({static_cast<std::uint32_t>(read.names.size()),
+                                static_cast<std::uint16_t>(length), d->d_type == DT_DIR, false, 0,
+                                0, {}});
+        read.names.append(name, length + 1);
+      }
+    }
+    if (read.error == 0) {
+      for (Pending& p : read.pending) StatEntry(fd, read.names.data() + p.name_offset, mode_, p);
+    }
+    ::close(fd);
+    return read;
+  }
+
+  const int root_fd_;
+  const SizeMode mode_;
+  const Filter filter_;
+  const std::atomic<bool>* stop_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // something asked, room made, or stopping
+  std::condition_variable done_;  // a directory read
+  std::unordered_map<std::string, Slot> slots_;
+  std::vector<std::string> asked_;  // the latest asked at the back
+  std::size_t waiting_entries_ = 0;  // of directories read and not yet taken
+  bool stopping_ = false;
+};
 
 class Walker {
  public:
@@ -268,6 +497,7 @@ class Walker {
     if (const unsigned threads = ThreadCount(options.threads); threads > 1) {
       helpers_ = std::make_unique<Helpers>(threads - 1);
     }
+    ahead_threads_ = AheadThreadCount(options.threads);
   }
   Walker(const Walker&) = delete;
   Walker& operator=(const Walker&) = delete;
@@ -293,9 +523,12 @@ class Walker {
   void Leave();
   // The directories a stop leaves unread, as WalkResult::unread has them.
   std::vector<std::string> Unread() const;
-  // Reads the directory of the top frame into the tree. Returns 0, or the errno value of a
-  // failure that left the tree as it was.
+  // Reads the directory of the top frame into the tree, or takes it from ahead_. Returns 0, or
+  // the errno value of a failure that left the tree as it was.
   int ReadTopDirectory();
+  // Lists and stats the top frame's entries into pending_ (those that `filtering` leaves);
+  // `below` is its path below the root. Returns 0 or the errno value of a failure.
+  int ReadTopEntries(bool filtering, const std::string& below);
   // Whether the entry `name` of the top directory, whose path below the root `below` is (with
   // "/" at its end, or empty for the root), is left out.
   bool Excluded(const char* name, std::size_t length, const std::string& below) const;
@@ -329,6 +562,8 @@ class Walker {
   std::uint64_t next_progress_ = kProgressInterval;
   std::uint64_t left_out_ = 0;
   std::unique_ptr<Helpers> helpers_;  // none when the walk runs on one thread
+  unsigned ahead_threads_ = 0;
+  std::unique_ptr<DirectoriesAhead> ahead_;  // none when the walk runs on one thread
 };
 
 WalkResult Walker::Run() {
@@ -341,6 +576,15 @@ WalkResult Walker::Run() {
     throw PlatformError::FromErrno(path_, error);
   }
   root_dev_ = st.st_dev;
+  if (ahead_threads_ > 0) {
+    ahead_ = std::make_unique<DirectoriesAhead>(
+        fd, ahead_threads_, options_.size_mode,
+        [this](const char* name, std::size_t length, const std::string& below) {
+          return Excluded(name, length, below);
+        },
+        options_.stop);
+    if (!ahead_->Working()) ahead_.reset();
+  }
   stack_.push_back({tree_.AddRoot(RootName(path_)), 0, fd, IdOf(st)});
   on_stack_.insert(IdOf(st));
   if (const int error = ReadTopDirectory(); error != 0)
@@ -387,6 +631,16 @@ std::vector<std::string> Walker::Unread() const {
 void Walker::Enter(DirTree::Index child) {
   const int parent_fd = stack_.back().fd;
   const char* name = tree_.CName(child);
+  // Every way out but reading it leaves what was read ahead of it unused.
+  struct DropUnread {
+    DirectoriesAhead* ahead;
+    std::string below;
+    bool read = false;
+    ~DropUnread() {
+      if (!read && ahead != nullptr) ahead->Drop(below);
+    }
+  } drop{ahead_.get(),
+         ahead_ != nullptr ? TopPathBelowRoot().append(name).append(1, '/') : std::string()};
   int error = options_.simulate_open_error ? options_.simulate_open_error(name) : 0;
   if (error == 0 && options_.one_file_system) {
     struct stat st;
@@ -417,6 +671,7 @@ void Walker::Enter(DirTree::Index child) {
     return;
   }
   stack_.push_back({child, 0, fd, id});
+  drop.read = true;  // taken, or read again, by the walk
   if (const int read_error = ReadTopDirectory(); read_error != 0) {
     // The parent still holds its descriptor: only frames above a successful read are closed.
     ::close(fd);
@@ -445,7 +700,46 @@ int Walker::ReadTopDirectory() {
   pending_names_.clear();
   const bool by_path = !path_patterns_.empty() || !skipped_paths_.empty();
   const bool filtering = by_path || !name_patterns_.empty();
-  const std::string below = by_path ? TopPathBelowRoot() : std::string();
+  const std::string below = by_path || ahead_ != nullptr ? TopPathBelowRoot() : std::string();
+  std::optional<ReadDirectory> read;
+  if (ahead_ != nullptr && stack_.size() > 1) read = ahead_->Take(below);
+  // Read ahead, its subdirectories are asked for already.
+  const bool ask = ahead_ != nullptr && !read;
+  if (read && read->error == 0 && read->id == top.id) {
+    pending_ = std::move(read->pending);
+    pending_names_ = std::move(read->names);
+    CountSeen(pending_.size());
+  } else {
+    const int error = ReadTopEntries(filtering, below);
+    if (error != 0) return error;
+  }
+  const char* names = pending_names_.data();
+  std::sort(pending_.begin(), pending_.end(), [names](const Pending& a, const Pending& b) {
+    return std::string_view(names + a.name_offset, a.name_length) <
+           std::string_view(names + b.name_offset, b.name_length);
+  });
+  // Links are counted, and failures reported, in name order rather than the order of the
+  // disk, so that every scan of the same tree gives the same sizes and messages.
+  std::vector<std::string> subdirectories;
+  for (const Pending& p : pending_) {
+    if (p.error != 0) {
+      Report(TopPath(std::string_view(names + p.name_offset, p.name_length)), p.error);
+      continue;
+    }
+    const bool counted = p.multi_linked && !counted_links_.insert(p.id).second;
+    const std::string_view name(names + p.name_offset, p.name_length);
+    tree_.AddChild(top.dir, name, p.is_directory, counted ? 0 : p.size);
+    if (counted) counted_elsewhere_.push_back(TopPathBelowRoot().append(name));
+    if (ask && p.is_directory) {
+      subdirectories.push_back(std::string(below).append(name).append(1, '/'));
+    }
+  }
+  if (ask) ahead_->Ask(std::move(subdirectories));
+  return 0;
+}
+
+int Walker::ReadTopEntries(bool filtering, const std::string& below) {
+  const Frame& top = stack_.back();
   for (;;) {
     const ssize_t n = ::getdents64(top.fd, buffer_.get(), kDirentBufferSize);
     if (n == 0) break;
@@ -472,24 +766,6 @@ int Walker::ReadTopDirectory() {
   }
 
   StatPending(top.fd);
-
-  const char* names = pending_names_.data();
-  std::sort(pending_.begin(), pending_.end(), [names](const Pending& a, const Pending& b) {
-    return std::string_view(names + a.name_offset, a.name_length) <
-           std::string_view(names + b.name_offset, b.name_length);
-  });
-  // Links are counted, and failures reported, in name order rather than the order of the
-  // disk, so that every scan of the same tree gives the same sizes and messages.
-  for (const Pending& p : pending_) {
-    if (p.error != 0) {
-      Report(TopPath(std::string_view(names + p.name_offset, p.name_length)), p.error);
-      continue;
-    }
-    const bool counted = p.multi_linked && !counted_links_.insert(p.id).second;
-    const std::string_view name(names + p.name_offset, p.name_length);
-    tree_.AddChild(top.dir, name, p.is_directory, counted ? 0 : p.size);
-    if (counted) counted_elsewhere_.push_back(TopPathBelowRoot().append(name));
-  }
   return 0;
 }
 

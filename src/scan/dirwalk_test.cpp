@@ -151,6 +151,68 @@ TEST_F(DirWalkTest, ThreadsGiveTheSameTree) {
   }
 }
 
+// Directories are read ahead of the walk on other threads; the walk takes what they read in
+// its own order. The tree, the reports, the links counted elsewhere are the one-thread walk's,
+// whatever the threads and their timing: a tree of every kind of entry, walked again and
+// again.
+TEST_F(DirWalkTest, DirectoriesReadAheadGiveTheOneThreadWalk) {
+  int serial = 0;
+  // Three levels of folders of uneven size, files of many sizes, names of any bytes.
+  for (int a = 0; a < 12; ++a) {
+    const std::string top = "a" + std::to_string(a) + (a % 4 == 0 ? "\x01\xff\xe9" : "");
+    Dir(top);
+    for (int b = 0; b < a % 5 + 1; ++b) {
+      const std::string mid = top + "/b" + std::to_string(b);
+      Dir(mid);
+      for (int c = 0; c < (a * 7 + b) % 4; ++c) Dir(mid + "/c" + std::to_string(c));
+      for (int f = 0; f < (a * 13 + b * 5) % 40; ++f) {
+        File(mid + "/f" + std::to_string(f) + (f % 9 == 0 ? ".o" : ""), ++serial % 97);
+      }
+    }
+  }
+  File("a1/b0/shared", 1000);
+  fs::create_hard_link(At("a1/b0/shared"), At("a3/b1/also"));  // counted once, in walk order
+  fs::create_hard_link(At("a1/b0/shared"), At("a0\x01\xff\xe9/b0/first"));
+  fs::create_symlink("../a2", At("a1/b0/link"));
+  fs::create_directory_symlink("..", At("a2/b1/up"));
+  ASSERT_EQ(::mkfifo(At("a5/b0/pipe").c_str(), 0644), 0);
+  File("a6/b0/CACHEDIR.TAG", 0);
+  {
+    const int fd = ::open(At("a7/b0/CACHEDIR.TAG").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(::write(fd, kCacheDirSignature.data(), kCacheDirSignature.size()), 0);
+    ::close(fd);
+  }
+  WalkOptions options;
+  options.excludes = {"*.o", "a4/b2"};
+  options.exclude_caches = true;
+  Dir("a8/b0/locked");
+  File("a8/b0/locked/inside", 5);
+  Lock("a8/b0/locked", options);
+  std::vector<std::string> errors;
+  options.on_error = [&errors](const std::string& path, int error) {
+    errors.push_back(path + ": " + std::to_string(error));
+  };
+  const auto walked = [&](unsigned threads) {
+    errors.clear();
+    options.threads = threads;
+    const WalkResult r = Walk(options);
+    std::string text = Dump(r.tree) + " left out " + std::to_string(r.left_out);
+    for (const std::string& e : errors) text += "\n" + e;
+    for (const std::string& c : r.counted_elsewhere) text += "\nlinked " + c;
+    return text;
+  };
+  const std::string one = walked(1);
+  EXPECT_NE(one.find("also:0"), std::string::npos) << one;
+  EXPECT_NE(one.find("first:1000"), std::string::npos) << one;
+  EXPECT_NE(one.find("left out 1"), std::string::npos) << one;
+  for (int round = 0; round < 5; ++round) {
+    for (const unsigned threads : {2u, 4u, 8u, 64u}) {
+      ASSERT_EQ(walked(threads), one) << threads << " threads, round " << round;
+    }
+  }
+}
+
 TEST_F(DirWalkTest, ExcludesMatchNamesAtEveryLevel) {
   File("keep.txt", 1);
   File("drop.o", 2);
