@@ -1,13 +1,14 @@
 # Front door: `make run` and `make test` install what is missing, build and go.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run gui test test-asan fuzz fuzz-check bench package install clean
+.PHONY: all deps build run gui test test-asan test-tsan fuzz fuzz-check bench package install clean
 
 all: build
 
@@ -48,6 +49,18 @@ test-asan:
 	  -DQUORBEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests of what runs on several threads (the read-ahead of files and of directories, the
+# walk's helpers, the layout's values worked out ahead) under ThreadSanitizer. The window is
+# left out: Qt's own threads are not built for it.
+TSAN_TESTS := platform_test scan_test layout_test writer_test
+test-tsan:
+	@scripts/install-deps --test
+	cmake -S . -B $(TSAN_BUILD) -DQUORBEL_TSAN=ON -DQUORBEL_GUI=OFF -DQUORBEL_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  -R '^(TextReader|TextFile|ReadAhead|DirWalk|DirScan|Import|Json|Placement|ValuesAhead|LayOutTree|WriteWorldTest\.CachesChangeNoByte)'
 
 # Every fuzz target for FUZZ_SECONDS, from its seed corpus and past failures in fuzz/, growing a
 # working corpus in $(FUZZ_BUILD) only; crash inputs land in $(FUZZ_BUILD)/artifacts. Paths are
@@ -111,4 +124,4 @@ install: build
 	cmake --install $(BUILD) --strip
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-pkg
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-pkg

@@ -459,8 +459,11 @@ class DirectoriesAhead {
         read.names.append(name, length + 1);
       }
     }
-    if (read.error == 0) {
-      for (Pending& p : read.pending) StatEntry(fd, read.names.data() + p.name_offset, mode_, p);
+    // A big directory is given up half read when the walk ends: its end must not wait for it.
+    constexpr std::size_t kStopCheck = 256;
+    for (std::size_t k = 0; read.error == 0 && k < read.pending.size(); ++k) {
+      if (k % kStopCheck == kStopCheck - 1 && (stopping_ || Stopped())) read.error = EINTR;
+      StatEntry(fd, read.names.data() + read.pending[k].name_offset, mode_, read.pending[k]);
     }
     ::close(fd);
     return read;
@@ -477,7 +480,8 @@ class DirectoriesAhead {
   std::unordered_map<std::string, Slot> slots_;
   std::vector<std::string> asked_;  // the latest asked at the back
   std::size_t waiting_entries_ = 0;  // of directories read and not yet taken
-  bool stopping_ = false;
+  // Set under mutex_, and read without it by a thread deep in a big directory.
+  std::atomic<bool> stopping_{false};
 };
 
 class Walker {
