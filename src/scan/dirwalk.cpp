@@ -249,13 +249,14 @@ class Helpers {
   bool stopping_ = false;
 };
 
-// Helpers pay only where a core is left for them beside the walk and whatever else runs: on
-// 2 cores the walk on its own thread was as fast as with a helper (bench/scan_bench), so
-// automatic helpers start from 3 cores on. The cores are those the process may use.
+// The cores are those the process may use. On 2 of them a folder of 1,000 entries was stat'ed
+// fastest by the walk and 3 helpers (0.19 s for 200 such folders, against 0.27 s alone): the
+// kernel's lookups overlap more than two at a time.
 unsigned ThreadCount(unsigned asked) {
   if (asked != 0) return asked;
   const unsigned cores = UsableCpus();
-  if (cores < 3) return 1;
+  if (cores < 2) return 1;
+  if (cores == 2) return kMaxAutomaticThreads;
   return std::clamp(cores - 1, 1u, kMaxAutomaticThreads);
 }
 

@@ -157,9 +157,10 @@ struct WalkOptions {
   /// the root is one of them or below one.
   bool pseudo_file_systems = false;
   /// Threads beside the walk's own: N - 1 read directories ahead of the walk, and N - 1 stat
-  /// the entries of big directories it reads itself; 1 walks on one thread. 0 takes, from 3
-  /// processors the process may use on, one per processor but one, up to 3 reading ahead and
-  /// 4 stat'ing, and none beside the walk below 3. The tree is the same whatever the count.
+  /// the entries of big directories it reads itself; 1 walks on one thread. 0 takes, by the
+  /// processors the process may use: from 3 on, one per processor but one, up to 3 reading
+  /// ahead and 4 stat'ing; on 2, none reading ahead and 3 stat'ing; on 1, none. The tree is
+  /// the same whatever the count.
   unsigned threads = 0;
   /// Told of each entry that is left out because it cannot be read: its path (the root's path
   /// as given, then "/" and the names below it) and the errno value.
