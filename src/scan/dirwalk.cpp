@@ -290,10 +290,18 @@ class DirectoriesAhead {
  public:
   using Filter = std::function<bool(const char* name, std::size_t length, const std::string& below)>;
 
-  DirectoriesAhead(int root_fd, unsigned threads, SizeMode mode, Filter filter,
-                   const std::atomic<bool>* stop)
-      : root_fd_(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0)), mode_(mode), filter_(std::move(filter)),
-        stop_(stop) {
+  // With `other_devices` false, a directory on another device than `root_dev` is not read,
+  // nor with `caches` false a cache directory: the walk does not enter them, and nothing
+  // below them is read ahead.
+  DirectoriesAhead(int root_fd, dev_t root_dev, unsigned threads, const WalkOptions& options,
+                   Filter filter)
+      : root_fd_(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0)),
+        root_dev_(root_dev),
+        one_file_system_(options.one_file_system),
+        exclude_caches_(options.exclude_caches),
+        mode_(options.size_mode),
+        filter_(std::move(filter)),
+        stop_(options.stop) {
     if (root_fd_ < 0) return;
     for (unsigned t = 0; t < threads; ++t) {
       try {
@@ -439,6 +447,11 @@ class DirectoriesAhead {
       return read;
     }
     read.id = IdOf(st);
+    if ((one_file_system_ && st.st_dev != root_dev_) || (exclude_caches_ && IsCacheDirectory(fd))) {
+      read.error = EXDEV;  // not entered by the walk; what lies below is no concern of it
+      ::close(fd);
+      return read;
+    }
     for (;;) {
       const ssize_t n = ::getdents64(fd, buffer, kDirentBufferSize);
       if (n == 0) break;
@@ -471,6 +484,9 @@ class DirectoriesAhead {
   }
 
   const int root_fd_;
+  const dev_t root_dev_;
+  const bool one_file_system_;
+  const bool exclude_caches_;
   const SizeMode mode_;
   const Filter filter_;
   const std::atomic<bool>* stop_;
@@ -583,11 +599,10 @@ WalkResult Walker::Run() {
   root_dev_ = st.st_dev;
   if (ahead_threads_ > 0) {
     ahead_ = std::make_unique<DirectoriesAhead>(
-        fd, ahead_threads_, options_.size_mode,
+        fd, root_dev_, ahead_threads_, options_,
         [this](const char* name, std::size_t length, const std::string& below) {
           return Excluded(name, length, below);
-        },
-        options_.stop);
+        });
     if (!ahead_->Working()) ahead_.reset();
   }
   stack_.push_back({tree_.AddRoot(RootName(path_)), 0, fd, IdOf(st)});
