@@ -180,6 +180,34 @@ void StatEntry(int dir_fd, const char* name, SizeMode mode, Pending& p) {
   }
 }
 
+// Lists the entries of the directory `fd` but "." and "..", with `buffer` of kDirentBufferSize
+// bytes, into `pending` and `names`, those whose name `excluded(name, length)` leaves out left
+// out. Returns 0, or the errno value of a failure of the listing.
+template <typename Excluded>
+int ListEntries(int fd, char* buffer, std::vector<Pending>& pending, std::string& names,
+                Excluded excluded) {
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, buffer, kDirentBufferSize);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* d = reinterpret_cast<const struct dirent64*>(buffer + offset);
+      offset += d->d_reclen;
+      const char* name = d->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      const std::size_t length = std::strlen(name);
+      if (excluded(name, length)) continue;
+      pending.push_back({static_cast<std::uint32_t>(names.size()),
+                         static_cast<std::uint16_t>(length), d->d_type == DT_DIR, false, 0, 0,
+                         {}});
+      names.append(name, length + 1);
+    }
+  }
+}
+
 // Threads that join the caller in running one job at a time. The job is told whether it runs
 // on the caller's thread, and runs on every thread until it returns.
 class Helpers {
@@ -452,27 +480,10 @@ class DirectoriesAhead {
       ::close(fd);
       return read;
     }
-    for (;;) {
-      const ssize_t n = ::getdents64(fd, buffer, kDirentBufferSize);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        read.error = errno;
-        break;
-      }
-      for (ssize_t offset = 0; offset < n;) {
-        const auto* d = reinterpret_cast<const struct dirent64*>(buffer + offset);
-        offset += d->d_reclen;
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        const std::size_t length = std::strlen(name);
-        if (filter_(name, length, below)) continue;
-        read.pending.push_back({static_cast<std::uint32_t>(read.names.size()),
-                                static_cast<std::uint16_t>(length), d->d_type == DT_DIR, false, 0,
-                                0, {}});
-        read.names.append(name, length + 1);
-      }
-    }
+    read.error = ListEntries(fd, buffer, read.pending, read.names,
+                             [&](const char* name, std::size_t length) {
+                               return filter_(name, length, below);
+                             });
     // A big directory is given up half read when the walk ends: its end must not wait for it.
     constexpr std::size_t kStopCheck = 256;
     for (std::size_t k = 0; read.error == 0 && k < read.pending.size(); ++k) {
@@ -760,31 +771,11 @@ int Walker::ReadTopDirectory() {
 
 int Walker::ReadTopEntries(bool filtering, const std::string& below) {
   const Frame& top = stack_.back();
-  for (;;) {
-    const ssize_t n = ::getdents64(top.fd, buffer_.get(), kDirentBufferSize);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    for (ssize_t offset = 0; offset < n;) {
-      const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.get() + offset);
-      offset += d->d_reclen;
-      const char* name = d->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      const std::size_t length = std::strlen(name);
-      if (filtering && Excluded(name, length, below)) continue;
-      pending_.push_back({static_cast<std::uint32_t>(pending_names_.size()),
-                          static_cast<std::uint16_t>(length),
-                          d->d_type == DT_DIR,
-                          false,
-                          0,
-                          0,
-                          {}});
-      pending_names_.append(name, length + 1);
-    }
-  }
-
+  const int error = ListEntries(top.fd, buffer_.get(), pending_, pending_names_,
+                                [&](const char* name, std::size_t length) {
+                                  return filtering && Excluded(name, length, below);
+                                });
+  if (error != 0) return error;
   StatPending(top.fd);
   return 0;
 }
