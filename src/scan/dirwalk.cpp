@@ -318,9 +318,9 @@ class DirectoriesAhead {
  public:
   using Filter = std::function<bool(const char* name, std::size_t length, const std::string& below)>;
 
-  // With `other_devices` false, a directory on another device than `root_dev` is not read,
-  // nor with `caches` false a cache directory: the walk does not enter them, and nothing
-  // below them is read ahead.
+  // Under `options.one_file_system` a directory on another device than `root_dev` is not
+  // read, nor under `options.exclude_caches` a cache directory: the walk does not enter them,
+  // and nothing below them is read ahead.
   DirectoriesAhead(int root_fd, dev_t root_dev, unsigned threads, const WalkOptions& options,
                    Filter filter)
       : root_fd_(::fcntl(root_fd, F_DUPFD_CLOEXEC, 0)),
@@ -734,9 +734,10 @@ int Walker::ReadTopDirectory() {
   const std::string below = by_path || ahead_ != nullptr ? TopPathBelowRoot() : std::string();
   std::optional<ReadDirectory> read;
   if (ahead_ != nullptr && stack_.size() > 1) read = ahead_->Take(below);
-  // Read ahead, its subdirectories are asked for already.
-  const bool ask = ahead_ != nullptr && !read;
-  if (read && read->error == 0 && read->id == top.id) {
+  // Read ahead, its subdirectories are asked for already; read here, they are asked for below.
+  const bool taken = read && read->error == 0 && read->id == top.id;
+  const bool ask = ahead_ != nullptr && !taken;
+  if (taken) {
     pending_ = std::move(read->pending);
     pending_names_ = std::move(read->names);
     CountSeen(pending_.size());
