@@ -208,6 +208,15 @@ int ListEntries(int fd, char* buffer, std::vector<Pending>& pending, std::string
   }
 }
 
+// Puts `pending` in the order of their names' bytes, as the tree holds a directory's entries.
+void SortByName(std::vector<Pending>& pending, const std::string& names) {
+  const char* bytes = names.data();
+  std::sort(pending.begin(), pending.end(), [bytes](const Pending& a, const Pending& b) {
+    return std::string_view(bytes + a.name_offset, a.name_length) <
+           std::string_view(bytes + b.name_offset, b.name_length);
+  });
+}
+
 // Threads that join the caller in running one job at a time. The job is told whether it runs
 // on the caller's thread, and runs on every thread until it returns.
 class Helpers {
@@ -430,13 +439,12 @@ class DirectoriesAhead {
       // made before the lock is taken, last in name order first, so that they come off the
       // stack in the order the walk enters them (the walk sorts; the disk gives any order).
       std::vector<std::string> children;
-      for (const Pending& p : read.pending) {
-        if (!p.is_directory || p.error != 0) continue;
+      for (auto p = read.pending.rbegin(); p != read.pending.rend(); ++p) {
+        if (!p->is_directory || p->error != 0) continue;
         children.push_back(
-            std::string(below).append(read.names.data() + p.name_offset, p.name_length));
+            std::string(below).append(read.names.data() + p->name_offset, p->name_length));
         children.back().push_back('/');
       }
-      std::sort(children.begin(), children.end(), std::greater<>());
       lock.lock();
       // Being read, the slot was neither taken nor dropped, and stays where it is in the map
       // while others come and go.
@@ -491,6 +499,8 @@ class DirectoriesAhead {
       StatEntry(fd, read.names.data() + read.pending[k].name_offset, mode_, read.pending[k]);
     }
     ::close(fd);
+    // Sorted here, off the walk's thread.
+    if (read.error == 0) SortByName(read.pending, read.names);
     return read;
   }
 
@@ -745,11 +755,8 @@ int Walker::ReadTopDirectory() {
     const int error = ReadTopEntries(filtering, below);
     if (error != 0) return error;
   }
+  if (!taken) SortByName(pending_, pending_names_);  // read ahead, it comes sorted
   const char* names = pending_names_.data();
-  std::sort(pending_.begin(), pending_.end(), [names](const Pending& a, const Pending& b) {
-    return std::string_view(names + a.name_offset, a.name_length) <
-           std::string_view(names + b.name_offset, b.name_length);
-  });
   // Links are counted, and failures reported, in name order rather than the order of the
   // disk, so that every scan of the same tree gives the same sizes and messages.
   std::vector<std::string> subdirectories;
