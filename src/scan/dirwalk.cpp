@@ -105,7 +105,7 @@ constexpr std::size_t kStatBlock = 64;
 constexpr unsigned kMaxAutomaticThreads = 4;
 // Threads reading directories ahead of the walk, at most, and the entries they may hold read
 // before the walk takes them.
-constexpr unsigned kMostAheadThreads = 3;
+constexpr unsigned kMostAheadThreads = 8;
 constexpr std::size_t kMostAheadEntries = std::size_t{1} << 18;
 
 struct FileId {
@@ -404,10 +404,13 @@ class DirectoriesAhead {
     Slot& slot = it->second;
     done_.wait(lock, [&] { return slot.state == State::kRead; });
     std::optional<ReadDirectory> read = std::move(slot.read);
+    const bool full = waiting_entries_ >= kMostAheadEntries;
     waiting_entries_ -= read->pending.size();
     slots_.erase(below);
     lock.unlock();
-    wake_.notify_one();  // room for more
+    // Only threads held back by the room wait for it; waking others would cost the walk a
+    // system call a directory.
+    if (full) wake_.notify_all();
     return read;
   }
 

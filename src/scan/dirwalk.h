@@ -158,7 +158,7 @@ struct WalkOptions {
   bool pseudo_file_systems = false;
   /// Threads beside the walk's own: N - 1 read directories ahead of the walk, and N - 1 stat
   /// the entries of big directories it reads itself; 1 walks on one thread. 0 takes, by the
-  /// processors the process may use: from 3 on, one per processor but one, up to 3 reading
+  /// processors the process may use: from 3 on, one per processor but one, up to 8 reading
   /// ahead and 4 stat'ing; on 2, none reading ahead and 3 stat'ing; on 1, none. The tree is
   /// the same whatever the count.
   unsigned threads = 0;
