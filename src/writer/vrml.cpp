@@ -218,8 +218,10 @@ class WorldWriter {
     scale_by_node_ = placement_.ScaleReadsSizes();
     cone_by_node_ = placement_.ConeReadsSizes();
     child_by_node_ = placement_.ChildReadsSizes() || cone_by_node_;
-    // Without its caches (their check) the world works out every value as it goes.
-    if (caches_ && RunOk) ahead_ = ValuesAhead(Tree, placement_);
+    // Without its caches (their check) the world works out every value as it goes. The values
+    // ahead are in list order from FirstNode, where the world starts when its root (LastNode)
+    // is the first node, as a read description's is.
+    if (caches_ && RunOk && Tree.LastNode == Tree.FirstNode) ahead_ = ValuesAhead(Tree, placement_);
   }
 
   void WriteHeader() {
