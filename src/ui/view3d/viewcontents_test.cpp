@@ -205,8 +205,8 @@ class ViewContentsTest : public QObject {
     }
   }
 
-  // The colour box spreads the small files out on the log scale: a 10-byte file is near the
-  // start colour in proportion to its size, well on its way on the log scale.
+  // A file's kind comes of the last part of its name after a dot, whatever its case; a shared
+  // library's version numbers after ".so" do not count.
   void FileKindsGoByTheLastEnding_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("kind");
@@ -235,6 +235,8 @@ class ViewContentsTest : public QObject {
              kind);
   }
 
+  // The colour box spreads the small files out on the log scale: a 10-byte file is near the
+  // start colour in proportion to its size, well on its way on the log scale.
   void FilesColouredBySizeOnEitherScale() {
     FolderView view;
     const ConeScene& scene = view.scene->Scene();
