@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,9 +13,6 @@ namespace quorbel {
 
 /// The character at text[i] and the number of bytes it takes, read as above.
 std::pair<std::uint32_t, std::size_t> CharacterAt(std::string_view text, std::size_t i);
-
-/// Appends the UTF-8 of the character `c` (at most U+10FFFF) to `out`.
-void AppendUtf8(std::string& out, std::uint32_t c);
 
 }  // namespace quorbel
 

@@ -13,6 +13,7 @@
 #include "calc/calc.h"
 #include "core/Konstant.h"
 #include "core/sizes.h"
+#include "core/utf8.h"
 #include "layout/formulas.h"
 #include "layout/layout.h"
 #include "layout/values_ahead.h"
