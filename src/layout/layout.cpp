@@ -27,18 +27,6 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit,
     ChildSizes children;
   };
   std::vector<Open> open;
-  // Unless it reads the node's sizes, the scale depends on the level alone: evaluated once
-  // per level.
-  const bool scale_by_node = placement.ScaleReadsSizes();
-  std::vector<double> scales;
-  auto scale_at = [&](std::int32_t index, std::int32_t level, const NodeSizes& sizes) {
-    if (ahead != nullptr) return (*ahead)[static_cast<std::size_t>(index)].Scale;
-    if (scale_by_node) return placement.Scale(level, sizes);
-    while (static_cast<std::int32_t>(scales.size()) <= level) {
-      scales.push_back(placement.Scale(static_cast<std::int32_t>(scales.size()), sizes));
-    }
-    return scales[static_cast<std::size_t>(level)];
-  };
   std::int32_t index = 0;
   for (const TNode* node = tree.FirstNode; node != nullptr; node = NextNode(node), ++index) {
     while (!open.empty() && open.back().next == 0) open.pop_back();
@@ -62,7 +50,9 @@ void WalkLayout(const TreeModel& tree, const Placement& placement, Visit visit,
       p.Y = dir.Y + p.LocalY;
       p.Z = dir.Z + p.LocalZ;
     }
-    p.Scale = scale_at(index, p.Level, sizes);
+    // A scale that reads no sizes the placement keeps by level.
+    p.Scale = ahead != nullptr ? (*ahead)[static_cast<std::size_t>(index)].Scale
+                               : placement.Scale(p.Level, sizes);
     if (node->Kind == kDirectory && node->ChildCount > 0) {
       p.ConeX = ahead != nullptr ? (*ahead)[static_cast<std::size_t>(index)].ConeX
                                  : placement.ConeX(p.Level, node->ChildCount, sizes);
