@@ -208,6 +208,12 @@ int ListEntries(int fd, char* buffer, std::vector<Pending>& pending, std::string
   }
 }
 
+// The path below the root of the directory `name` in the one at `below` (a path below the root
+// with "/" at its end, or empty for the root), as the read-ahead asks for directories.
+std::string SubdirectoryBelow(const std::string& below, std::string_view name) {
+  return std::string(below).append(name).append(1, '/');
+}
+
 // Puts `pending` in the order of their names' bytes, as the tree holds a directory's entries.
 void SortByName(std::vector<Pending>& pending, const std::string& names) {
   const char* bytes = names.data();
@@ -439,14 +445,13 @@ class DirectoriesAhead {
       ReadDirectory read = Read(below, buffer.get());
       // Whoever reads a directory asks for its subdirectories: the threads run ahead of the
       // walk down the tree, as deep as the room for what they read allows. Their paths are
-      // made before the lock is taken, last in name order first, so that they come off the
-      // stack in the order the walk enters them (the walk sorts; the disk gives any order).
+      // made before the lock is taken, last in name order first (what was read comes sorted),
+      // so that they come off the stack in the order the walk enters them.
       std::vector<std::string> children;
       for (auto p = read.pending.rbegin(); p != read.pending.rend(); ++p) {
         if (!p->is_directory || p->error != 0) continue;
-        children.push_back(
-            std::string(below).append(read.names.data() + p->name_offset, p->name_length));
-        children.back().push_back('/');
+        children.push_back(SubdirectoryBelow(
+            below, std::string_view(read.names.data() + p->name_offset, p->name_length)));
       }
       lock.lock();
       // Being read, the slot was neither taken nor dropped, and stays where it is in the map
@@ -684,7 +689,7 @@ void Walker::Enter(DirTree::Index child) {
       if (!read && ahead != nullptr) ahead->Drop(below);
     }
   } drop{ahead_.get(),
-         ahead_ != nullptr ? TopPathBelowRoot().append(name).append(1, '/') : std::string()};
+         ahead_ != nullptr ? SubdirectoryBelow(TopPathBelowRoot(), name) : std::string()};
   int error = options_.simulate_open_error ? options_.simulate_open_error(name) : 0;
   if (error == 0 && options_.one_file_system) {
     struct stat st;
@@ -773,7 +778,7 @@ int Walker::ReadTopDirectory() {
     tree_.AddChild(top.dir, name, p.is_directory, counted ? 0 : p.size);
     if (counted) counted_elsewhere_.push_back(TopPathBelowRoot().append(name));
     if (ask && p.is_directory) {
-      subdirectories.push_back(std::string(below).append(name).append(1, '/'));
+      subdirectories.push_back(SubdirectoryBelow(below, name));
     }
   }
   if (ask) ahead_->Ask(std::move(subdirectories));
